@@ -1,0 +1,38 @@
+#include "app/application.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application* Application::instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Only what comes from the window system counts; Qt's widgets also pass
+    // events on to each other with sendEvent(), which is not spontaneous.
+    if (receiver->isWidgetType() && event->spontaneous()) {
+        switch (event->type()) {
+            case QEvent::KeyRelease: {
+                const auto* key_event = static_cast<QKeyEvent*>(event);
+                if (!key_event->isAutoRepeat()) {
+                    emit key_released(key_event->key());
+                }
+                break;
+            }
+            case QEvent::MouseButtonPress:
+                emit mouse_pressed(
+                    static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                break;
+            case QEvent::Wheel:
+                emit mouse_pressed(
+                    static_cast<QWheelEvent*>(event)->globalPosition().toPoint());
+                break;
+            default:
+                break;
+        }
+    }
+    return QApplication::notify(receiver, event);
+}

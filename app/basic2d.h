@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+// The application: it opens the display window, sets up the GUI with its
+// theme and the simulation component, and runs the main loop, one frame per
+// turn, until the user releases Escape or asks the window to close.
+class Basic2D {
+public:
+    static constexpr const char* window_title = "Glutheide";
+    // A display flip waits for the next refresh; with no refresh rate given,
+    // frames come at most every 10 ms, 100 a second.
+    static constexpr std::chrono::milliseconds frame_interval{10};
+
+    // Runs the program's whole window life; returns 0 once the user ends it.
+    // Throws Exception when the GUI cannot be set up (e.g. "No themes found").
+    int start();
+
+    // Keyboard handler: releasing Escape ends the program.
+    void on_input_up(int key);
+    // The window's close request ends the program.
+    void on_window_close();
+
+    bool quit_requested() const { return quit; }
+
+private:
+    bool quit = false;
+};
