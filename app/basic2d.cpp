@@ -20,10 +20,10 @@ int Basic2D::start() {
 
     DisplayWindow window(QString::fromUtf8(window_title));
     window.show_full_screen();
-    const ScopedConnection slot_quit(QObject::connect(
-        &window, &DisplayWindow::close_requested, [this] { on_window_close(); }));
-    const ScopedConnection slot_input_up(QObject::connect(
-        application, &Application::key_released, [this](int key) { on_input_up(key); }));
+    const ScopedConnection slot_quit(
+        QObject::connect(&window, &DisplayWindow::close_requested, [this] { on_window_close(); }));
+    const ScopedConnection slot_input_up(QObject::connect(application, &Application::key_released,
+                                                          [this](int key) { on_input_up(key); }));
 
     const std::string theme = choose_theme();
     application->setStyleSheet(load_theme(theme));
@@ -32,11 +32,11 @@ int Basic2D::start() {
     // after the mouse connection below is gone.
     auto* options = new Options(&window, QRect(QPoint(0, 0), window.size()));
     options->show();
-    const ScopedConnection slot_mouse_input_up(QObject::connect(
-        application, &Application::mouse_pressed, options,
-        [&window, options](const QPoint& global_position) {
-            options->on_mouse_down(window.mapFromGlobal(global_position));
-        }));
+    const ScopedConnection slot_mouse_input_up(
+        QObject::connect(application, &Application::mouse_pressed, options,
+                         [&window, options](const QPoint& global_position) {
+                             options->on_mouse_down(window.mapFromGlobal(global_position));
+                         }));
 
     FramePacer pacer(frame_interval);
     while (!quit) {
@@ -54,4 +54,6 @@ void Basic2D::on_input_up(int key) {
     }
 }
 
-void Basic2D::on_window_close() { quit = true; }
+void Basic2D::on_window_close() {
+    quit = true;
+}

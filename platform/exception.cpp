@@ -11,7 +11,9 @@ constexpr std::size_t frames_to_skip = 1;
 Exception::Exception(std::string message)
     : text(std::move(message)), stack(frames_to_skip, static_cast<std::size_t>(-1)) {}
 
-const char* Exception::what() const noexcept { return text.c_str(); }
+const char* Exception::what() const noexcept {
+    return text.c_str();
+}
 
 std::string Exception::message_and_stack_trace() const {
     std::ostringstream out;

@@ -4,11 +4,11 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWidget>
-#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <memory>
 
@@ -69,8 +69,8 @@ TEST_F(InputFixture, AutoRepeatReleasesAreNotReported) {
 TEST_F(InputFixture, EachButtonPressIsReportedOnceAtItsScreenPosition) {
     QSignalSpy pressed(application, &Application::mouse_pressed);
     const QPoint at = field_centre();
-    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
-                                         Qt::BackButton, Qt::ForwardButton}) {
+    for (const Qt::MouseButton button :
+         {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
         QTest::mousePress(window->windowHandle(), button, {}, at);
         QTest::mouseRelease(window->windowHandle(), button, {}, at, 300);
     }

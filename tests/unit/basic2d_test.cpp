@@ -46,8 +46,7 @@ TEST(WindowClose, EndsTheProgram) {
 
 QWidget* display_window() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowTitle() == QLatin1String(Basic2D::window_title) &&
-            widget->isVisible()) {
+        if (widget->windowTitle() == QLatin1String(Basic2D::window_title) && widget->isVisible()) {
             return widget;
         }
     }

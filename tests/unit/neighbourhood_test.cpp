@@ -1,3 +1,4 @@
+#include "options_fixture.h"
 #include "simulation/options.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,19 @@
 
 namespace {
 
-// The component as the program makes it: on the heap, owned by its window.
-class OptionsFixture : public ::testing::Test {
+class NeighbourhoodBox : public OptionsFixture {
 protected:
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        options = new Options(window.get(), QRect(0, 0, 1280, 800));
-        box = options->findChild<QComboBox*>(QStringLiteral("neighbourhood_box"));
+        OptionsFixture::SetUp();
+        box = child<QComboBox>("neighbourhood_box");
         ASSERT_NE(box, nullptr);
     }
 
-    std::unique_ptr<QWidget> window;
-    Options* options = nullptr;
     QComboBox* box = nullptr;
 };
 
-TEST_F(OptionsFixture, RightAfterConstruction) {
-    EXPECT_EQ(options->geometry(), QRect(0, 0, 1280, 800));
+TEST_F(NeighbourhoodBox, RightAfterConstruction) {
+    EXPECT_EQ(options->geometry(), QRect(QPoint(0, 0), window_size));
     EXPECT_EQ(options->windowTitle(), "Options");
     EXPECT_TRUE(options->uses_four_neighbourhood());
     EXPECT_EQ(box->geometry(), QRect(675, 92, 200, 21));
@@ -47,7 +43,7 @@ struct SelectionCase {
     bool four_neighbourhood;
 };
 
-class NeighbourhoodSelection : public OptionsFixture,
+class NeighbourhoodSelection : public NeighbourhoodBox,
                                public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(NeighbourhoodSelection, OnlyZeroChoosesTheFourNeighbourhood) {
@@ -57,16 +53,17 @@ TEST_P(NeighbourhoodSelection, OnlyZeroChoosesTheFourNeighbourhood) {
     EXPECT_EQ(options->uses_four_neighbourhood(), GetParam().four_neighbourhood);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, NeighbourhoodSelection,
-    ::testing::Values(SelectionCase{"Zero", {0}, true}, SelectionCase{"One", {1}, false},
-                      SelectionCase{"MinusOne", {-1}, false}, SelectionCase{"Two", {2}, false},
-                      SelectionCase{"OneTwice", {1, 1}, false},
-                      SelectionCase{"ZeroTwice", {0, 0}, true},
-                      SelectionCase{"OneThenZero", {1, 0}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, NeighbourhoodSelection,
+                         ::testing::Values(SelectionCase{"Zero", {0}, true},
+                                           SelectionCase{"One", {1}, false},
+                                           SelectionCase{"MinusOne", {-1}, false},
+                                           SelectionCase{"Two", {2}, false},
+                                           SelectionCase{"OneTwice", {1, 1}, false},
+                                           SelectionCase{"ZeroTwice", {0, 0}, true},
+                                           SelectionCase{"OneThenZero", {1, 0}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsFixture, ArrowKeysChangeTheChoiceOnceAndThenCallNothing) {
+TEST_F(NeighbourhoodBox, ArrowKeysChangeTheChoiceOnceAndThenCallNothing) {
     QSignalSpy selected(box, &QComboBox::activated);
     struct Step {
         Qt::Key key;
@@ -87,7 +84,7 @@ TEST_F(OptionsFixture, ArrowKeysChangeTheChoiceOnceAndThenCallNothing) {
     EXPECT_EQ(box->currentText(), "4-er Nachbarschaft");
 }
 
-TEST_F(OptionsFixture, PickingFromTheListAlsoTheSameItemAgain) {
+TEST_F(NeighbourhoodBox, PickingFromTheListAlsoTheSameItemAgain) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QSignalSpy selected(box, &QComboBox::activated);
@@ -115,12 +112,15 @@ TEST_F(OptionsFixture, PickingFromTheListAlsoTheSameItemAgain) {
     EXPECT_TRUE(options->uses_four_neighbourhood());
 }
 
-TEST_F(OptionsFixture, TheWindowDeletesTheComponentWithAllItsWidgets) {
+TEST_F(NeighbourhoodBox, TheWindowDeletesTheComponentWithAllItsWidgets) {
     QPointer<Options> component(options);
-    QPointer<QComboBox> combo(box);
+    const QList<QPointer<QWidget>> widgets = {box, fire_slider, growth_slider, fire_label,
+                                              growth_label};
     window.reset();
     EXPECT_TRUE(component.isNull());
-    EXPECT_TRUE(combo.isNull());
+    for (const QPointer<QWidget>& widget : widgets) {
+        EXPECT_TRUE(widget.isNull()) << "a widget outlived its component";
+    }
 }
 
 }  // namespace

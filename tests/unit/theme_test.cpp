@@ -52,10 +52,14 @@ TEST_P(ThemeChoice, PicksTheFirstDirectoryThatHoldsAThemeFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThemeChoice,
     ::testing::Values(
-        ThemeCase{"BothPresent", {"GUIThemeAero", "GUIThemeBasic"}, {"GUIThemeAero", "GUIThemeBasic"},
+        ThemeCase{"BothPresent",
+                  {"GUIThemeAero", "GUIThemeBasic"},
+                  {"GUIThemeAero", "GUIThemeBasic"},
                   "Resources/GUIThemeAero"},
         ThemeCase{"OnlyBasic", {"GUIThemeBasic"}, {"GUIThemeBasic"}, "Resources/GUIThemeBasic"},
-        ThemeCase{"AeroWithoutThemeFile", {"GUIThemeAero", "GUIThemeBasic"}, {"GUIThemeBasic"},
+        ThemeCase{"AeroWithoutThemeFile",
+                  {"GUIThemeAero", "GUIThemeBasic"},
+                  {"GUIThemeBasic"},
                   "Resources/GUIThemeBasic"},
         ThemeCase{"OnlyAero", {"GUIThemeAero"}, {"GUIThemeAero"}, "Resources/GUIThemeAero"},
         ThemeCase{"EmptyDirectories", {"GUIThemeAero", "GUIThemeBasic"}, {}, nullptr},

@@ -1,0 +1,306 @@
+#include "options_fixture.h"
+#include "plain_forest.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QRgb background = qRgb(153, 153, 229);
+constexpr std::array<QRgb, 3> cell_colours = {qRgb(0, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0)};
+
+using Simulation = OptionsFixture;
+
+TEST_F(Simulation, TheInitialForestComesFromTheFirstDrawsColumnByColumn) {
+    const Field& field = options->grid();
+    EXPECT_EQ(
+        (std::vector<CellState>{field[0][0], field[0][1], field[0][2], field[0][3], field[0][4]}),
+        (std::vector<CellState>{0, 1, 0, 2, 1}));
+
+    RandomGenerator replay;
+    std::array<long, 3> expected{};
+    std::array<long, 3> counted{};
+    for (int n = 0; n < field_size * field_size; ++n) {
+        const auto state = static_cast<CellState>(replay.next() * 3.0 / 32768.0);
+        ++expected[static_cast<std::size_t>(state)];
+        const CellState cell = field[n / field_size][n % field_size];
+        ASSERT_EQ(cell, state) << "result " << n;
+        ++counted[static_cast<std::size_t>(cell)];
+    }
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(RandomGenerator::shared().current_state(), replay.current_state())
+        << "the fill takes exactly one draw per cell";
+}
+
+TEST_F(Simulation, AStepReadsTheCurrentFieldWithItsIgnitions) {
+    options->step();
+    auto before = std::make_unique<Field>(options->grid());
+    options->on_mouse_down(QPoint(300, 40));
+    (*before)[285][25] = cell::burning;
+    options->step();
+    EXPECT_TRUE(options->previous() == *before) << "previous holds what was current";
+    EXPECT_EQ(options->grid()[285][25], cell::empty) << "the ignited cell burns out";
+}
+
+TEST_F(Simulation, TheSlidersAndTheBoxGovernTheStep) {
+    // Growth at 1, lightning at 0, eight cells: every empty cell grows, and a
+    // tree burns exactly when its block holds fire.
+    growth_slider->setValue(200);
+    fire_slider->setValue(1);
+    options->on_neighbourhood_selected(Options::eight_neighbourhood_id);
+    options->step();
+    const Field& before = options->previous();
+    const Field& after = options->grid();
+    for (int i = 1; i < field_size - 1; ++i) {
+        for (int j = 1; j < field_size - 1; ++j) {
+            if (before[i][j] == cell::empty) {
+                ASSERT_EQ(after[i][j], cell::tree);
+            } else if (before[i][j] == cell::tree) {
+                bool near = false;
+                for (int k = i - 1; k <= i + 1; ++k) {
+                    for (int l = j - 1; l <= j + 1; ++l) {
+                        near = near || before[k][l] == cell::burning;
+                    }
+                }
+                ASSERT_EQ(after[i][j], near ? cell::burning : cell::tree) << i << "," << j;
+            }
+        }
+    }
+}
+
+// The program's step against the plain rule, generation by generation, with
+// the user moving sliders, switching the neighbourhood and setting fires.
+struct DifferentialCase {
+    const char* name;
+    bool four_neighbourhood;
+    std::vector<int> positions;  // slider positions, changed along the way
+};
+
+class AgainstThePlainRule : public OptionsFixture,
+                            public ::testing::WithParamInterface<DifferentialCase> {};
+
+TEST_P(AgainstThePlainRule, SameFieldsAndSameDrawsAfterEveryStep) {
+    const DifferentialCase& c = GetParam();
+    auto plain = std::make_unique<PlainForest>();
+    plain->fill_random();
+    plain->growth_probability = [this] { return Options::slider_probability(growth_slider); };
+    plain->lightning_probability = [this] { return Options::slider_probability(fire_slider); };
+    ASSERT_TRUE(plain->grid == options->grid());
+
+    std::mt19937 user(2024);
+    std::uniform_int_distribution<int> anywhere(-20, 700);
+    constexpr int generations = 240;
+    for (int generation = 0; generation < generations; ++generation) {
+        if (generation % 30 == 0) {
+            const std::size_t slot = static_cast<std::size_t>(generation / 30);
+            fire_slider->setValue(c.positions[slot % c.positions.size()]);
+            growth_slider->setValue(c.positions[(slot + 3) % c.positions.size()]);
+            // Mostly the case's mode, but switched now and then.
+            const bool four =
+                (generation % 90 == 60) ? !c.four_neighbourhood : c.four_neighbourhood;
+            options->on_neighbourhood_selected(four ? 0 : 1);
+            plain->four_neighbourhood = four;
+        }
+        for (int press = generation % 4; press > 0; --press) {
+            const int x = anywhere(user);
+            const int y = anywhere(user);
+            options->on_mouse_down(QPoint(x, y));
+            plain->ignite(x, y);
+        }
+        options->step();
+        plain->step();
+        ASSERT_EQ(options->grid(), plain->grid) << "generation " << generation;
+        ASSERT_EQ(options->previous(), plain->previous) << "generation " << generation;
+        ASSERT_EQ(RandomGenerator::shared().current_state(), plain->generator.current_state())
+            << "generation " << generation;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AgainstThePlainRule,
+    ::testing::Values(DifferentialCase{"FourCells", true, {20, 2, 100, 1, 101, 199, 200, 57}},
+                      DifferentialCase{"EightCells", false, {20, 120, 1, 200, 2, 99, 150, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Drawing: the field, one pixel per cell from (15, 15), over the background.
+class Drawing : public OptionsFixture {
+protected:
+    static constexpr QRgb untouched = qRgb(1, 2, 3);
+
+    QImage render(const QRect& clip) {
+        QImage image(window_size, QImage::Format_RGB32);
+        image.fill(untouched);
+        Canvas gc(image, clip);
+        options->on_render(gc, clip);
+        return image;
+    }
+
+    // Checks every field pixel inside `clip` against the current grid.
+    void expect_field_shown(const QImage& image, const QRect& clip) {
+        const Field& field = options->grid();
+        for (int i = 0; i < field_size; ++i) {
+            for (int j = 0; j < field_size; ++j) {
+                const QPoint pixel(15 + i, 15 + j);
+                if (clip.contains(pixel) && image.rect().contains(pixel)) {
+                    ASSERT_EQ(image.pixel(pixel),
+                              cell_colours[static_cast<std::size_t>(field[i][j])])
+                        << i << "," << j;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(Drawing, CornerCellsAndTheBackgroundAroundTheField) {
+    // At probability 1, empty becomes tree, tree burning, burning empty.
+    growth_slider->setValue(200);
+    fire_slider->setValue(200);
+    Field& field = options->grid();
+    field[0][0] = cell::empty;
+    field[649][0] = cell::tree;
+    field[0][649] = cell::burning;
+    field[649][649] = cell::tree;
+
+    const QImage image = render(QRect(QPoint(0, 0), window_size));
+    EXPECT_EQ(image.pixel(15, 15), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(664, 15), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(15, 664), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(664, 664), qRgb(255, 0, 0));
+    for (const QPoint outside :
+         {QPoint(14, 14), QPoint(14, 300), QPoint(300, 14), QPoint(665, 665), QPoint(665, 300),
+          QPoint(300, 665), QPoint(0, 0), QPoint(1279, 799), QPoint(670, 15)}) {
+        EXPECT_EQ(image.pixel(outside), background) << outside.x() << "," << outside.y();
+    }
+    expect_field_shown(image, image.rect());
+}
+
+TEST_F(Drawing, TheFirstPictureShowsTheGenerationAfterTheInitialOne) {
+    auto plain = std::make_unique<PlainForest>();
+    plain->fill_random();
+    plain->growth_probability =
+        plain->lightning_probability = [] { return static_cast<float>(19 / 199.0); };
+    plain->step();
+    const QImage image = render(QRect(QPoint(0, 0), window_size));
+    EXPECT_EQ(options->grid(), plain->grid);
+    expect_field_shown(image, image.rect());
+}
+
+TEST_F(Drawing, ASmallClipShowsOnlyThereButTheWholeFieldAdvances) {
+    const QRect clip(600, 600, 100, 80);
+    RandomGenerator before = RandomGenerator::shared();
+    const QImage image = render(clip);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!clip.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), untouched) << x << "," << y;
+            }
+        }
+    }
+    expect_field_shown(image, clip);
+    EXPECT_EQ(image.pixel(680, 650), background);
+    EXPECT_NE(RandomGenerator::shared().current_state(), before.current_state());
+
+    // A clip that misses the field still advances it, by one generation.
+    auto expected = std::make_unique<PlainForest>();
+    expected->grid = options->grid();
+    expected->generator = RandomGenerator::shared();
+    expected->growth_probability =
+        expected->lightning_probability = [] { return static_cast<float>(19 / 199.0); };
+    expected->step();
+    render(QRect(900, 500, 50, 50));
+    EXPECT_EQ(options->grid(), expected->grid);
+}
+
+TEST_F(Drawing, AnUnknownCellStateLeavesTheBackground) {
+    options->grid()[5][5] = 7;
+    options->step();
+    options->grid()[5][5] = 7;  // the next exchange brings it back
+    const QImage image = render(QRect(QPoint(0, 0), window_size));
+    EXPECT_EQ(options->grid()[5][5], 7);
+    EXPECT_EQ(image.pixel(20, 20), background);
+}
+
+TEST_F(Drawing, TheWidgetPaintsThroughTheRenderCallback) {
+    const QImage image =
+        options->grab(QRect(0, 0, 700, 700)).toImage().convertToFormat(QImage::Format_RGB32);
+    expect_field_shown(image, image.rect());
+    EXPECT_EQ(image.pixel(5, 5), background);
+}
+
+TEST_F(Drawing, AWindowSmallerThanTheFieldDrawsInsideItsBuffer) {
+    window->resize(300, 200);
+    options->resize(300, 200);
+    const QImage image = options->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(300, 200));
+    expect_field_shown(image, image.rect());
+    EXPECT_EQ(image.pixel(5, 5), background);
+
+    // A canvas whose buffer is smaller than its clip rectangle keeps to it.
+    QImage small(40, 30, QImage::Format_RGB32);
+    Canvas gc(small, QRect(0, 0, 1000, 1000));
+    EXPECT_EQ(gc.clip_rect(), QRect(0, 0, 40, 30));
+    options->on_render(gc, QRect(0, 0, 1000, 1000));
+    EXPECT_EQ(small.pixel(39, 29), cell_colours[static_cast<std::size_t>(options->grid()[24][14])]);
+}
+
+// Mouse ignition: the press position in window pixels picks the cell.
+struct PressCase {
+    const char* name;
+    QPoint position;
+    int i;  // -1: nothing changes
+    int j;
+};
+
+class Ignition : public OptionsFixture, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(Ignition, APressSetsTheCellUnderThePointerOnFire) {
+    const PressCase& c = GetParam();
+    Field& field = options->grid();
+    for (FieldColumn& column : field) {
+        column.fill(cell::tree);
+    }
+    const auto before = std::make_unique<Field>(field);
+    options->on_mouse_down(c.position);
+    if (c.i < 0) {
+        EXPECT_EQ(field, *before);
+        return;
+    }
+    EXPECT_EQ(field[c.i][c.j], cell::burning);
+    field[c.i][c.j] = cell::tree;
+    EXPECT_EQ(field, *before) << "only that cell changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Ignition,
+                         ::testing::Values(PressCase{"FirstReachable", {16, 16}, 1, 1},
+                                           PressCase{"LastCell", {664, 664}, 649, 649},
+                                           PressCase{"Inside", {300, 40}, 285, 25},
+                                           PressCase{"ColumnOfIndexZero", {15, 300}, -1, -1},
+                                           PressCase{"RowOfIndexZero", {300, 15}, -1, -1},
+                                           PressCase{"RightOfTheField", {665, 300}, -1, -1},
+                                           PressCase{"BelowTheField", {300, 665}, -1, -1},
+                                           PressCase{"Negative", {-5, 300}, -1, -1},
+                                           PressCase{"NegativeY", {300, -1}, -1, -1},
+                                           PressCase{"TopLeftCorner", {0, 0}, -1, -1},
+                                           PressCase{"StripBeforeThePanel", {670, 100}, -1, -1},
+                                           PressCase{"OnASlider", {700, 28}, -1, -1},
+                                           PressCase{"OnTheBox", {700, 100}, -1, -1},
+                                           PressCase{"FarAway", {100000, -100000}, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Simulation, APressOnABurningCellChangesNothing) {
+    Field& field = options->grid();
+    field[285][25] = cell::burning;
+    const auto before = std::make_unique<Field>(field);
+    options->on_mouse_down(QPoint(300, 40));
+    EXPECT_EQ(field, *before);
+}
+
+}  // namespace
