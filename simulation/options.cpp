@@ -62,6 +62,7 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
     setGeometry(rect);
+    fit_frame_to_size();
 
     fill_random();
 
@@ -95,7 +96,7 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
 
     update_labels();
 
-    // From here on paintEvent() draws every pixel of the component itself.
+    // From here on paintEvent() shows every pixel of the component's picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -201,16 +202,38 @@ void Options::on_neighbourhood_selected(int value) {
     four_neighbourhood = value == four_neighbourhood_id;
 }
 
+void Options::request_repaint(const QRect& area) {
+    pending_repaint |= area;
+}
+
+QRect Options::process_repaint() {
+    fit_frame_to_size();
+    const QRect clip_rect = pending_repaint.intersected(QWidget::rect());
+    pending_repaint = QRect();
+    if (!clip_rect.isEmpty()) {
+        Canvas gc(frame, clip_rect);
+        on_render(gc, clip_rect);
+    }
+    return clip_rect;
+}
+
+void Options::fit_frame_to_size() {
+    if (frame.size() == size()) {
+        return;
+    }
+    // The old picture does not fit; the next frame renders all of the new
+    // one. Until then, what shows is the display's black.
+    frame = QImage(size(), QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    request_repaint(QWidget::rect());
+}
+
 void Options::paintEvent(QPaintEvent* event) {
-    const QRect clip_rect = event->rect();
-    Canvas gc(frame, clip_rect);
-    on_render(gc, clip_rect);
-    QPainter(this).drawImage(clip_rect, frame, clip_rect);
+    const QRect area = event->rect();
+    QPainter(this).drawImage(area, frame, area);
 }
 
 void Options::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Every paint fills its whole clip rectangle first, so the old picture
-    // need not be kept.
-    frame = QImage(size(), QImage::Format_RGB32);
+    fit_frame_to_size();
 }

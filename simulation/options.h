@@ -24,6 +24,8 @@ class Options : public QWidget {
 public:
     // Cell [i][j] is drawn at pixel (field_origin + i, field_origin + j).
     static constexpr int field_origin = 15;
+    // The pixels the field covers, in the component's coordinates.
+    static constexpr QRect field_rect{field_origin, field_origin, field_size, field_size};
 
     // Ids of the neighbourhood box's items, which equal their positions.
     static constexpr int four_neighbourhood_id = 0;
@@ -82,11 +84,24 @@ public:
     // nearest neighbours, anything else all eight.
     void on_neighbourhood_selected(int value);
 
+    // Marks an area of the component for the next process_repaint(). Areas
+    // are merged into one, so one frame renders, and steps, once.
+    void request_repaint(const QRect& area);
+    // Renders the requested area into the component's picture through the
+    // render callback, once, and returns it (empty when nothing was
+    // requested). Showing the picture on screen is paintEvent's part, so Qt's
+    // own repaints (exposure, a label's new text) show the picture as it is
+    // and never advance the forest.
+    QRect process_repaint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Keeps the picture the component's size; a new one is rendered whole.
+    void fit_frame_to_size();
+
     // The two generations live side by side in the component. A step hands
     // the roles of grid and previous over between them instead of swapping
     // their 422,500 cells: the result is the same, the cost nothing.
@@ -103,4 +118,5 @@ private:
 
     // What the component shows; the canvas draws into it.
     QImage frame;
+    QRect pending_repaint;
 };

@@ -228,17 +228,45 @@ TEST_F(Drawing, AnUnknownCellStateLeavesTheBackground) {
     EXPECT_EQ(image.pixel(20, 20), background);
 }
 
-TEST_F(Drawing, TheWidgetPaintsThroughTheRenderCallback) {
-    const QImage image =
-        options->grab(QRect(0, 0, 700, 700)).toImage().convertToFormat(QImage::Format_RGB32);
-    expect_field_shown(image, image.rect());
-    EXPECT_EQ(image.pixel(5, 5), background);
+QImage shown(QWidget* widget, const QRect& area = QRect(QPoint(0, 0), QSize(-1, -1))) {
+    return widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Drawing, AFrameRendersTheRequestedAreasOnceAndTheWidgetShowsIt) {
+    EXPECT_EQ(options->process_repaint(), QRect(QPoint(0, 0), window_size))
+        << "a new component renders all of itself first";
+    const QImage first = shown(options, QRect(0, 0, 700, 700));
+    expect_field_shown(first, first.rect());
+    EXPECT_EQ(first.pixel(5, 5), background);
+
+    // Two requests in one frame merge: one render, one generation.
+    const auto before = std::make_unique<Field>(options->grid());
+    options->request_repaint(Options::field_rect);
+    options->request_repaint(QRect(700, 300, 10, 10));
+    EXPECT_EQ(options->process_repaint(), Options::field_rect.united(QRect(700, 300, 10, 10)));
+    EXPECT_EQ(options->previous(), *before);
+    const QImage second = shown(options, QRect(0, 0, 700, 700));
+    expect_field_shown(second, second.rect());
+
+    EXPECT_EQ(options->process_repaint(), QRect()) << "nothing requested, nothing rendered";
+    EXPECT_EQ(options->previous(), *before) << "and no generation computed";
+}
+
+TEST_F(Drawing, QtsOwnRepaintsShowThePictureWithoutAdvancingTheForest) {
+    options->process_repaint();
+    const std::uint32_t state = RandomGenerator::shared().current_state();
+    const QImage once = shown(options);
+    const QImage again = shown(options);
+    EXPECT_EQ(RandomGenerator::shared().current_state(), state);
+    EXPECT_EQ(once, again);
 }
 
 TEST_F(Drawing, AWindowSmallerThanTheFieldDrawsInsideItsBuffer) {
     window->resize(300, 200);
     options->resize(300, 200);
-    const QImage image = options->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    options->request_repaint(Options::field_rect);
+    EXPECT_EQ(options->process_repaint(), QRect(0, 0, 300, 200));
+    const QImage image = shown(options);
     ASSERT_EQ(image.size(), QSize(300, 200));
     expect_field_shown(image, image.rect());
     EXPECT_EQ(image.pixel(5, 5), background);
