@@ -1,0 +1,71 @@
+#include "program_fixture.h"
+
+namespace glutheide_e2e {
+
+std::unique_ptr<Field> field_on_screen(e2e::Display* display) {
+    const e2e::Screenshot shot = e2e::grab_screen(
+        display, e2e::Rectangle{field_origin, field_origin, field_size, field_size});
+    auto field = std::make_unique<Field>();
+    for (int i = 0; i < field_size; ++i) {
+        for (int j = 0; j < field_size; ++j) {
+            switch (shot.pixel(i, j)) {
+                case empty_rgb:
+                    (*field)[i][j] = cell::empty;
+                    break;
+                case tree_rgb:
+                    (*field)[i][j] = cell::tree;
+                    break;
+                case burning_rgb:
+                    (*field)[i][j] = cell::burning;
+                    break;
+                default:
+                    (*field)[i][j] = -1;
+            }
+        }
+    }
+    return field;
+}
+
+void ProgramTest::start(const e2e::ProgramLaunch& extra) {
+    e2e::ProgramLaunch launch = extra;
+    launch.program = GLUTHEIDE_BINARY;
+    if (launch.working_directory.empty()) {
+        launch.working_directory = GLUTHEIDE_SOURCE_DIR;
+    }
+    for (const auto& [name, value] : screen.client_environment()) {
+        launch.environment_overrides.emplace(name, value);
+    }
+    program.emplace(launch);
+}
+
+e2e::Window ProgramTest::start_and_wait_for_window() {
+    start();
+    const auto window = e2e::wait_for_window(display(), window_title, 20s);
+    EXPECT_TRUE(window.has_value()) << program_output();
+    // Shown means painted: the field's corner is no longer the display's black
+    // background once the first frame is up, and the panel's colour shows.
+    EXPECT_TRUE(e2e::wait_until(
+        [&] {
+            return e2e::grab_screen(display(), e2e::Rectangle{0, 0, 1, 1}).pixel(0, 0) ==
+                   background_rgb;
+        },
+        20s))
+        << program_output();
+    return window.value_or(0);
+}
+
+void ProgramTest::quit_with_escape() {
+    // Keyboard focus follows the pointer when no window manager runs.
+    e2e::move_pointer(display(), 1500, 800);
+    e2e::tap_key(display(), e2e::keysym_from_name("Escape"));
+    EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
+}
+
+std::string ProgramTest::program_output() {
+    if (!program) {
+        return "(not started)";
+    }
+    return "stdout:\n" + program->standard_output() + "\nstderr:\n" + program->standard_error();
+}
+
+}  // namespace glutheide_e2e

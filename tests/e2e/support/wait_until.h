@@ -1,0 +1,48 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace e2e {
+
+inline constexpr std::chrono::milliseconds kDefaultPollInterval{20};
+
+// Polls instead of sleeping a fixed time: the program under test answers at
+// its own pace, and a fixed sleep is either flaky or slow. The predicate is
+// always evaluated at least once, and once more at the deadline, so a zero
+// timeout still means "check now".
+template <typename Predicate>
+bool wait_until(Predicate predicate, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds poll_interval = kDefaultPollInterval) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (predicate()) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(poll_interval, deadline - now));
+    }
+}
+
+// Like wait_until, for producers returning std::optional (or anything
+// testable as bool): gives the first engaged value, or the last empty one.
+template <typename Producer>
+auto wait_for_value(Producer produce, std::chrono::milliseconds timeout,
+                    std::chrono::milliseconds poll_interval = kDefaultPollInterval)
+    -> decltype(produce()) {
+    decltype(produce()) value{};
+    wait_until(
+        [&] {
+            value = produce();
+            return static_cast<bool>(value);
+        },
+        timeout, poll_interval);
+    return value;
+}
+
+}  // namespace e2e

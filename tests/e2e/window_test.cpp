@@ -1,0 +1,122 @@
+#include "program_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace glutheide_e2e {
+namespace {
+
+using WindowTest = ProgramTest;
+
+TEST_F(WindowTest, CoversTheScreen) {
+    const e2e::Window window = start_and_wait_for_window();
+    EXPECT_EQ(e2e::window_rectangle(display(), window),
+              (e2e::Rectangle{0, 0, screen_width, screen_height}));
+    EXPECT_EQ(e2e::grab_screen(display(), e2e::Rectangle{screen_width - 1, screen_height - 1, 1, 1})
+                  .pixel(0, 0),
+              background_rgb)
+        << "the component covers the window to its far corner";
+    quit_with_escape();
+}
+
+TEST_F(WindowTest, PressingEscapeDoesNothingReleasingItEndsTheProgram) {
+    start_and_wait_for_window();
+    e2e::move_pointer(display(), 1500, 800);
+    const e2e::KeySym escape = e2e::keysym_from_name("Escape");
+    e2e::press_key(display(), escape);
+    EXPECT_FALSE(program->wait_for_exit(1500ms).has_value()) << "a press alone ended it";
+    e2e::release_key(display(), escape);
+    EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
+}
+
+TEST_F(WindowTest, OtherKeysDoNotEndTheProgram) {
+    start_and_wait_for_window();
+    e2e::move_pointer(display(), 1500, 800);
+    for (const char* key : {"q", "Return", "space", "F4", "Tab"}) {
+        e2e::tap_key(display(), e2e::keysym_from_name(key));
+    }
+    EXPECT_FALSE(program->wait_for_exit(1s).has_value()) << program_output();
+    quit_with_escape();
+}
+
+TEST_F(WindowTest, ACloseRequestEndsTheProgram) {
+    const e2e::Window window = start_and_wait_for_window();
+    ASSERT_TRUE(e2e::request_close(display(), window));
+    EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
+}
+
+TEST_F(WindowTest, EscapeEndsTheProgramAlsoWhileTheListIsOpen) {
+    start_and_wait_for_window();
+    e2e::click(display(), 700, 102);  // the neighbourhood box
+    // The open list shows both items over the box and the row below it.
+    ASSERT_TRUE(e2e::wait_until(
+        [&] {
+            const auto shot = e2e::grab_screen(display(), e2e::Rectangle{680, 95, 150, 35});
+            return shot.count_pixels(background_rgb) == 0;
+        },
+        10s));
+    e2e::tap_key(display(), e2e::keysym_from_name("Escape"));
+    EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
+}
+
+TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
+    start({.arguments = {"-platform", "offscreen", "-reverse", "--no-such-option", "x"}});
+    ASSERT_TRUE(e2e::wait_for_window(display(), window_title, 20s)) << program_output();
+    ASSERT_TRUE(e2e::wait_until(
+        [&] {
+            return e2e::grab_screen(display(), e2e::Rectangle{700, 100, 1, 1}).pixel(0, 0) !=
+                   background_rgb;
+        },
+        20s))
+        << "the panel stands at the right of the field, as without arguments";
+    quit_with_escape();
+}
+
+// The fatal-error report: on standard output, then exit status 255 without
+// waiting for a key when there is no terminal to press one on.
+void expect_report(const std::string& output, const std::string& message_start) {
+    const std::string first = "Exception caught: " + message_start;
+    EXPECT_EQ(output.rfind(first, 0), 0U) << output;
+    const std::string prompt = "\n(press any key to close this console window)\n";
+    ASSERT_GE(output.size(), prompt.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << output;
+}
+
+TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {
+    QTemporaryDir elsewhere;
+    start({.working_directory = elsewhere.path().toStdString()});
+    EXPECT_EQ(program->wait_for_exit(20s), 255) << program_output();
+    expect_report(program->standard_output(), "No themes found\n    at ");
+    EXPECT_FALSE(e2e::find_window(display(), window_title).has_value())
+        << "the window closes before the report";
+}
+
+struct DisplayCase {
+    const char* name;
+    const char* display;  // nullptr: DISPLAY not set at all
+};
+
+class WithoutADisplay : public ProgramTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(WithoutADisplay, TheProgramReportsAndEndsWith255) {
+    e2e::ProgramLaunch launch{
+        .program = GLUTHEIDE_BINARY,
+        .working_directory = GLUTHEIDE_SOURCE_DIR,
+        .environment_removals = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
+    if (GetParam().display != nullptr) {
+        launch.environment_overrides = {{"DISPLAY", GetParam().display}};
+    }
+    e2e::ProgramRun run(launch);
+    EXPECT_EQ(run.wait_for_exit(20s), 255) << "not Qt's abort (134)\n"
+                                           << run.standard_output() << run.standard_error();
+    expect_report(run.standard_output(), "could not connect to display");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WithoutADisplay,
+                         ::testing::Values(DisplayCase{"NotSet", nullptr},
+                                           DisplayCase{"Unreachable", ":9987"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace glutheide_e2e
