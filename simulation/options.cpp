@@ -175,6 +175,7 @@ QLabel* Options::create_label(QSlider* slider) {
     // 200 pixels hold only the prefix in any legible font, and the number is
     // what the label is for: it grows to the longest text it can show, once,
     // so a new text never moves or resizes it.
+    label->ensurePolished();  // the theme decides the font
     label->setText(QString::fromLatin1(longest_label_text));
     const int width = std::max(label_size.width(), label->sizeHint().width());
     label->clear();
