@@ -12,6 +12,7 @@
 // Usage: e2e_measure_program [seconds]
 
 #include "platform/random_generator.h"
+#include "screen_field.h"
 #include "simulation/generation.h"
 #include "support/e2e_support.h"
 
@@ -24,36 +25,11 @@
 
 namespace {
 
+using namespace glutheide_e2e;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int field_origin = 15;
-constexpr std::uint32_t background_rgb = 0x9999E5;
 constexpr int search_limit = 20000;
-
-std::unique_ptr<Field> field_on_screen(e2e::Display* display) {
-    const e2e::Screenshot shot = e2e::grab_screen(
-        display, e2e::Rectangle{field_origin, field_origin, field_size, field_size});
-    auto field = std::make_unique<Field>();
-    for (int i = 0; i < field_size; ++i) {
-        for (int j = 0; j < field_size; ++j) {
-            switch (shot.pixel(i, j)) {
-                case 0x000000:
-                    (*field)[i][j] = cell::empty;
-                    break;
-                case 0x00FF00:
-                    (*field)[i][j] = cell::tree;
-                    break;
-                case 0xFF0000:
-                    (*field)[i][j] = cell::burning;
-                    break;
-                default:
-                    (*field)[i][j] = -1;
-            }
-        }
-    }
-    return field;
-}
 
 // Which generation, counted from the initial field, each picture shows; the
 // program's own generation code is held to the plain rule by the tests.

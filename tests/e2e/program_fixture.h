@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/field.h"
+#include "screen_field.h"
 #include "support/e2e_support.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +17,13 @@ using namespace std::chrono_literals;
 
 inline constexpr int screen_width = 1920;
 inline constexpr int screen_height = 1080;
-inline constexpr int field_origin = 15;
 inline constexpr const char* window_title = "Glutheide";
-
-inline constexpr std::uint32_t background_rgb = 0x9999E5;  // (0.6, 0.6, 0.9)
-inline constexpr std::uint32_t empty_rgb = 0x000000;
-inline constexpr std::uint32_t tree_rgb = 0x00FF00;
-inline constexpr std::uint32_t burning_rgb = 0xFF0000;
 
 // Where presses land on the panel: the sliders' tracks near their left end,
 // well left of the thumb at the start position.
 inline constexpr int track_left_x = 678;
 inline constexpr int fire_track_y = 28;
 inline constexpr int growth_track_y = 52;
-
-// The field as the screen shows it; a pixel of another colour reads as -1.
-std::unique_ptr<Field> field_on_screen(e2e::Display* display);
 
 // The real program on a private 1920 x 1080 X server, started from the
 // project folder unless a test says otherwise.
