@@ -23,7 +23,11 @@ const StartConfiguration& start() {
 }
 
 // Every iteration computes the generation after the initial forest again.
-void step(benchmark::State& state, bool four_neighbourhood) {
+void step(benchmark::State& state, bool four_neighbourhood, InstructionSet instruction_set) {
+    if (!is_supported(instruction_set)) {
+        state.SkipWithError("this processor lacks the instruction set");
+        return;
+    }
     const Field& initial = start().forest->grid;
     const RandomGenerator generator_at_start = start().forest->generator;
     auto grid = std::make_unique<Field>();
@@ -34,7 +38,7 @@ void step(benchmark::State& state, bool four_neighbourhood) {
     };
     for (auto _ : state) {
         RandomGenerator generator = generator_at_start;
-        advance_generation(initial, *grid, settings, generator);
+        advance_generation(initial, *grid, settings, generator, instruction_set);
         benchmark::DoNotOptimize(grid->data());
         benchmark::DoNotOptimize(generator);
     }
@@ -58,8 +62,12 @@ void plain_step(benchmark::State& state, bool four_neighbourhood) {
 
 BENCHMARK_CAPTURE(plain_step, four, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain_step, eight, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(step, four, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(step, eight, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(step, four_baseline, true, InstructionSet::baseline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(step, eight_baseline, false, InstructionSet::baseline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(step, four_avx2, true, InstructionSet::avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(step, eight_avx2, false, InstructionSet::avx2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

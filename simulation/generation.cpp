@@ -1,34 +1,69 @@
 #include "simulation/generation.h"
 
+#include "simulation/column_rule.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
-constexpr int last = field_size - 1;
+// The fire flags of three neighbouring columns, moved across the field one
+// column at a time, so each column's flags are made once per generation.
+class FireWindow {
+public:
+    // `spread_vertically`: a cell's flag also says whether the cell above
+    // or below it burns, which turns the eight-cell test into three loads.
+    FireWindow(const Field& field, bool spread_vertically)
+        : field(field), spread_vertically(spread_vertically) {
+        mark(0, *east_column);
+        move_east();
+    }
 
-bool burns(CellState state) {
-    return state == cell::burning;
-}
+    const FireFlag* west() const { return west_column->flags(); }
+    const FireFlag* centre() const { return centre_column->flags(); }
+    const FireFlag* east() const { return east_column->flags(); }
 
-// A burning cell left of, right of, above or below [i][j].
-bool burning_in_cross(const Field& field, int i, int j) {
-    return (i > 0 && burns(field[i - 1][j])) || (i < last && burns(field[i + 1][j])) ||
-           (j > 0 && burns(field[i][j - 1])) || (j < last && burns(field[i][j + 1]));
-}
+    // Centres the window on the next column.
+    void move_east() {
+        FireColumn* const reused = west_column;
+        west_column = centre_column;
+        centre_column = east_column;
+        east_column = reused;
+        ++centre_index;
+        mark(centre_index + 1, *east_column);
+    }
 
-// A burning cell in the 3 x 3 block around [i][j], as far as it lies on the
-// field. The tree at [i][j] itself never burns, so it never matches.
-bool burning_in_block(const Field& field, int i, int j) {
-    for (int k = std::max(0, i - 1); k <= std::min(last, i + 1); ++k) {
-        for (int l = std::max(0, j - 1); l <= std::min(last, j + 1); ++l) {
-            if (burns(field[k][l])) {
-                return true;
+private:
+    void mark(int index, FireColumn& marks) {
+        if (index >= field_size) {
+            marks = FireColumn{};  // beyond the border nothing burns
+            return;
+        }
+        const FieldColumn& cells = field[static_cast<std::size_t>(index)];
+        FireFlag* const burning = spread_vertically ? scratch.flags() : marks.flags();
+        for (int j = 0; j < field_size; ++j) {
+            burning[j] =
+                cells[static_cast<std::size_t>(j)] == cell::burning ? fire_flag : no_fire_flag;
+        }
+        if (spread_vertically) {
+            FireFlag* const spread = marks.flags();
+            for (int j = 0; j < field_size; ++j) {
+                spread[j] = burning[j - 1] | burning[j] | burning[j + 1];
             }
         }
     }
-    return false;
-}
+
+    const Field& field;
+    const bool spread_vertically;
+    int centre_index = -1;
+    // Before the first column the window holds a column without fire.
+    std::array<FireColumn, 3> columns{};
+    FireColumn* west_column = &columns[0];
+    FireColumn* centre_column = &columns[1];
+    FireColumn* east_column = &columns[2];
+    FireColumn scratch;
+};
 
 }  // namespace
 
@@ -42,36 +77,52 @@ int success_threshold(float probability) {
     return static_cast<int>(std::min(results_below, double{RandomGenerator::result_range}));
 }
 
+int advance_column_baseline(const ColumnJob& job) {
+    int used = 0;
+    for (int j = 0; j < field_size; ++j) {
+        used += advance_cell(job, j, job.states[used]);
+    }
+    return used;
+}
+
 void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
                         RandomGenerator& generator) {
-    const int growth = success_threshold(settings.growth_probability);
-    const int lightning = success_threshold(settings.lightning_probability);
+    advance_generation(previous, grid, settings, generator, fastest_instruction_set());
+}
+
+void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
+                        RandomGenerator& generator, InstructionSet instruction_set) {
+    const bool avx2 = instruction_set == InstructionSet::avx2;
+    FireWindow fire(previous, !settings.four_neighbourhood);
+    std::array<std::uint32_t, field_size> states;
+    ColumnJob job{
+        .previous = nullptr,
+        .grid = nullptr,
+        .west = nullptr,
+        .centre = nullptr,
+        .east = nullptr,
+        .states = states.data(),
+        .growth_threshold = success_threshold(settings.growth_probability),
+        .lightning_threshold = success_threshold(settings.lightning_probability),
+        .four_neighbourhood = settings.four_neighbourhood,
+    };
     for (int i = 0; i < field_size; ++i) {
-        for (int j = 0; j < field_size; ++j) {
-            switch (previous[i][j]) {
-                case cell::empty:
-                    grid[i][j] = generator.next() < growth ? cell::tree : cell::empty;
-                    break;
-                case cell::burning:
-                    grid[i][j] = cell::empty;
-                    break;
-                case cell::tree: {
-                    bool catches_fire = false;
-                    if (settings.four_neighbourhood) {
-                        catches_fire = burning_in_cross(previous, i, j);
-                        // The lightning draw is made even for a tree that
-                        // already catches fire from a neighbour.
-                        catches_fire = (generator.next() < lightning) || catches_fire;
-                    } else {
-                        catches_fire =
-                            burning_in_block(previous, i, j) || generator.next() < lightning;
-                    }
-                    grid[i][j] = catches_fire ? cell::burning : cell::tree;
-                    break;
-                }
-                default:
-                    break;
-            }
+        const auto column = static_cast<std::size_t>(i);
+        job.previous = previous[column].data();
+        job.grid = grid[column].data();
+        job.west = fire.west();
+        job.centre = fire.centre();
+        job.east = fire.east();
+        // Drawing ahead is cheaper than counting a column's draws first; the
+        // states the column does not use are thrown away, and the next
+        // column goes on from the last one it used.
+        generator.states_ahead(states, instruction_set);
+        const int used = avx2 ? advance_column_avx2(job) : advance_column_baseline(job);
+        if (used > 0) {
+            generator.resume_from(states[static_cast<std::size_t>(used - 1)]);
+        }
+        if (i + 1 < field_size) {
+            fire.move_east();
         }
     }
 }

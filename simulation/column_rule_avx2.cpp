@@ -1,0 +1,115 @@
+#include "simulation/column_rule.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <bit>
+
+namespace {
+
+constexpr int lanes = 8;
+constexpr int lane_masks = 1 << lanes;
+constexpr int bits_per_byte = 8;
+constexpr int result_shift = 16;
+constexpr int result_bits = 0x7FFF;
+
+// For each set of lanes that draw (a bit per lane): for every lane, how
+// many lanes before it draw, one byte per lane. A drawing lane finds its
+// state at that position among the states the vector uses.
+constexpr std::array<std::uint64_t, lane_masks> draw_positions = [] {
+    std::array<std::uint64_t, lane_masks> positions{};
+    for (unsigned drawing = 0; drawing < lane_masks; ++drawing) {
+        for (unsigned lane = 0; lane < lanes; ++lane) {
+            const auto before =
+                static_cast<std::uint64_t>(std::popcount(drawing & ((1U << lane) - 1)));
+            positions[drawing] |= before << (lane * bits_per_byte);
+        }
+    }
+    return positions;
+}();
+
+[[gnu::target("avx2")]] inline __m256i load(const std::int32_t* values) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+}
+
+[[gnu::target("avx2")]] inline __m256i load(const std::uint32_t* values) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+}
+
+template <bool four_neighbourhood>
+[[gnu::target("avx2")]] inline __m256i fire_near(const ColumnJob& job, int j) {
+    if constexpr (four_neighbourhood) {
+        return _mm256_or_si256(_mm256_or_si256(load(job.west + j), load(job.east + j)),
+                               _mm256_or_si256(load(job.centre + j - 1), load(job.centre + j + 1)));
+    } else {
+        return _mm256_or_si256(_mm256_or_si256(load(job.west + j), load(job.centre + j)),
+                               load(job.east + j));
+    }
+}
+
+// Eight cells at a time, the rule of advance_cell() lane by lane. The lanes
+// that draw take the next states in lane order, spread out to them by a
+// permutation, so the column's draws stay in cell order.
+template <bool four_neighbourhood>
+[[gnu::target("avx2,popcnt")]] int advance_column(const ColumnJob& job) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i empty_state = _mm256_set1_epi32(cell::empty);
+    const __m256i tree_state = _mm256_set1_epi32(cell::tree);
+    const __m256i burning_state = _mm256_set1_epi32(cell::burning);
+    const __m256i result_mask = _mm256_set1_epi32(result_bits);
+    const __m256i growth = _mm256_set1_epi32(job.growth_threshold);
+    const __m256i lightning = _mm256_set1_epi32(job.lightning_threshold);
+
+    int used = 0;
+    int j = 0;
+    for (; j + lanes <= field_size; j += lanes) {
+        const __m256i before = load(job.previous + j);
+        const __m256i near = fire_near<four_neighbourhood>(job, j);
+        const __m256i empty = _mm256_cmpeq_epi32(before, empty_state);
+        const __m256i tree = _mm256_cmpeq_epi32(before, tree_state);
+        const __m256i known = _mm256_or_si256(_mm256_or_si256(empty, tree),
+                                              _mm256_cmpeq_epi32(before, burning_state));
+        const __m256i draws = four_neighbourhood
+                                  ? _mm256_or_si256(empty, tree)
+                                  : _mm256_or_si256(empty, _mm256_andnot_si256(near, tree));
+        const __m256i threshold = _mm256_blendv_epi8(lightning, growth, empty);
+
+        // Unstruck: empty and burning cells end up empty, a tree is 1 - near
+        // (1, or 2 with fire near), other states keep what grid holds.
+        const __m256i kept = _mm256_andnot_si256(known, load(job.grid + j));
+        const __m256i tree_after = _mm256_and_si256(tree, _mm256_sub_epi32(one, near));
+        const __m256i unstruck = _mm256_or_si256(kept, tree_after);
+
+        const unsigned drawing =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(draws)));
+        const __m256i positions = _mm256_cvtepu8_epi32(
+            _mm_cvtsi64_si128(static_cast<long long>(draw_positions[drawing])));
+        const __m256i states = _mm256_permutevar8x32_epi32(load(job.states + used), positions);
+        const __m256i results =
+            _mm256_and_si256(_mm256_srli_epi32(states, result_shift), result_mask);
+        const __m256i strikes = _mm256_and_si256(_mm256_cmpgt_epi32(threshold, results), draws);
+
+        const __m256i after = _mm256_blendv_epi8(unstruck, _mm256_add_epi32(before, one), strikes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.grid + j), after);
+        used += _mm_popcnt_u32(drawing);
+    }
+    for (; j < field_size; ++j) {
+        used += advance_cell(job, j, job.states[used]);
+    }
+    return used;
+}
+
+}  // namespace
+
+int advance_column_avx2(const ColumnJob& job) {
+    return job.four_neighbourhood ? advance_column<true>(job) : advance_column<false>(job);
+}
+
+#else
+
+int advance_column_avx2(const ColumnJob& job) {
+    return advance_column_baseline(job);
+}
+
+#endif
