@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The generation step works column by column: the rule for one column, in
 // the form that its variants for each instruction set share.
@@ -40,23 +41,30 @@ struct ColumnJob {
     const FireFlag* west;
     const FireFlag* centre;
     const FireFlag* east;
-    // The states of the next field_size draws, from states_ahead(): no
-    // column makes more draws than it has cells.
-    const std::uint32_t* states;
     int growth_threshold;
     int lightning_threshold;
     bool four_neighbourhood;
 };
 
-// Computes the column and returns how many draws it made, that is how many
-// of job.states it used. The variants differ only in speed; the AVX2 one
-// needs a processor that supports it.
-int advance_column_baseline(const ColumnJob& job);
-int advance_column_avx2(const ColumnJob& job);
+// Computes the column, drawing from `generator` just as the plain rule
+// would. The variants differ only in speed; the AVX2 one needs a processor
+// that supports it.
+void advance_column_baseline(const ColumnJob& job, RandomGenerator& generator);
+void advance_column_avx2(const ColumnJob& job, RandomGenerator& generator);
 
-// fire_flag if fire is near cell j, else no_fire_flag.
-inline FireFlag fire_near(const ColumnJob& job, int j) {
-    if (job.four_neighbourhood) {
+// Moves the generator past the first `used` of the states it gave ahead.
+inline void take_draws(RandomGenerator& generator, std::span<const std::uint32_t> states_ahead,
+                       int used) {
+    if (used > 0) {
+        generator.resume_from(states_ahead[static_cast<std::size_t>(used - 1)]);
+    }
+}
+
+// fire_flag if fire is near cell j, else no_fire_flag. The neighbourhood is
+// a template parameter so that loops over the cells hold no branch.
+template <bool four_neighbourhood>
+FireFlag fire_near(const ColumnJob& job, int j) {
+    if constexpr (four_neighbourhood) {
         return job.west[j] | job.east[j] | job.centre[j - 1] | job.centre[j + 1];
     }
     return job.west[j] | job.centre[j] | job.east[j];
@@ -68,26 +76,54 @@ inline std::int32_t mask_of(bool condition) {
     return -static_cast<std::int32_t>(condition);
 }
 
-// Computes cell j of the column, which draws with `state` if it draws at
-// all; returns 1 if it does, else 0. Written with masks instead of branches
-// on the cell's state: states are random, so such branches would mostly be
-// mispredicted.
-inline int advance_cell(const ColumnJob& job, int j, std::uint32_t state) {
+// What becomes of a cell, worked out before its draw.
+struct CellOutcome {
+    // A draw below this strikes; no_draw for a cell that does not draw.
+    int threshold;
+    CellState struck;    // the cell's next state if a draw strikes
+    CellState unstruck;  // else
+};
+
+inline constexpr int no_draw = -1;  // below every result, so it never strikes
+
+// Cell j's outcome, with masks instead of branches on the cell's state:
+// states are random, so such branches would mostly be mispredicted.
+template <bool four_neighbourhood>
+CellOutcome outcome_of(const ColumnJob& job, int j) {
     const CellState before = job.previous[j];
-    const FireFlag near = fire_near(job, j);
+    const FireFlag near = fire_near<four_neighbourhood>(job, j);
     const std::int32_t empty = mask_of(before == cell::empty);
     const std::int32_t tree = mask_of(before == cell::tree);
     const std::int32_t known = empty | tree | mask_of(before == cell::burning);
     // In the eight-cell mode a tree that fire reaches burns without a draw.
-    const std::int32_t tree_draws = job.four_neighbourhood ? tree : tree & ~near;
+    const std::int32_t tree_draws = four_neighbourhood ? tree : tree & ~near;
     const std::int32_t draws = empty | tree_draws;
     const int threshold = (job.growth_threshold & empty) | (job.lightning_threshold & ~empty);
-    const std::int32_t strikes = draws & mask_of(RandomGenerator::result_of(state) < threshold);
-    // Unstruck, an empty or burning cell ends up empty and a tree burns if
-    // fire is near (1 - near is 2 then, else 1); a cell in another state
-    // keeps what grid holds.
-    const CellState unstruck = (job.grid[j] & ~known) | (tree & (cell::tree - near));
-    // A strike moves a cell one state on: empty to tree, tree to burning.
-    job.grid[j] = (strikes & (before + 1)) | (~strikes & unstruck);
-    return draws & 1;
+    return {
+        .threshold = (threshold & draws) | (no_draw & ~draws),
+        // A strike grows a tree on an empty cell and sets a tree on fire.
+        .struck = (empty & cell::tree) | (tree & cell::burning),
+        // Unstruck, an empty or burning cell ends up empty and a tree burns
+        // if fire is near (1 - near is 2 then, else 1); a cell in another
+        // state keeps what grid holds.
+        .unstruck = (job.grid[j] & ~known) | (tree & (cell::tree - near)),
+    };
+}
+
+// Settles a cell's outcome with the draw that `state` gives, if the cell
+// draws at all; returns 1 if it does, else 0. Masks again, as the draws are
+// random too.
+inline int settle(int threshold, CellState struck, CellState unstruck, std::uint32_t state,
+                  CellState& cell) {
+    const std::int32_t strikes = mask_of(RandomGenerator::result_of(state) < threshold);
+    cell = (struck & strikes) | (unstruck & ~strikes);
+    return threshold != no_draw ? 1 : 0;
+}
+
+// Computes cell j of the column, which draws with `state` if it draws at
+// all; returns 1 if it does, else 0.
+inline int advance_cell(const ColumnJob& job, int j, std::uint32_t state) {
+    const CellOutcome outcome =
+        job.four_neighbourhood ? outcome_of<true>(job, j) : outcome_of<false>(job, j);
+    return settle(outcome.threshold, outcome.struck, outcome.unstruck, state, job.grid[j]);
 }

@@ -38,7 +38,7 @@ constexpr std::array<std::uint64_t, lane_masks> draw_positions = [] {
 }
 
 template <bool four_neighbourhood>
-[[gnu::target("avx2")]] inline __m256i fire_near(const ColumnJob& job, int j) {
+[[gnu::target("avx2")]] inline __m256i fire_near_lanes(const ColumnJob& job, int j) {
     if constexpr (four_neighbourhood) {
         return _mm256_or_si256(_mm256_or_si256(load(job.west + j), load(job.east + j)),
                                _mm256_or_si256(load(job.centre + j - 1), load(job.centre + j + 1)));
@@ -52,7 +52,8 @@ template <bool four_neighbourhood>
 // that draw take the next states in lane order, spread out to them by a
 // permutation, so the column's draws stay in cell order.
 template <bool four_neighbourhood>
-[[gnu::target("avx2,popcnt")]] int advance_column(const ColumnJob& job) {
+[[gnu::target("avx2,popcnt")]] int advance_column(const ColumnJob& job,
+                                                  const std::uint32_t* states_ahead) {
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i empty_state = _mm256_set1_epi32(cell::empty);
     const __m256i tree_state = _mm256_set1_epi32(cell::tree);
@@ -65,7 +66,7 @@ template <bool four_neighbourhood>
     int j = 0;
     for (; j + lanes <= field_size; j += lanes) {
         const __m256i before = load(job.previous + j);
-        const __m256i near = fire_near<four_neighbourhood>(job, j);
+        const __m256i near = fire_near_lanes<four_neighbourhood>(job, j);
         const __m256i empty = _mm256_cmpeq_epi32(before, empty_state);
         const __m256i tree = _mm256_cmpeq_epi32(before, tree_state);
         const __m256i known = _mm256_or_si256(_mm256_or_si256(empty, tree),
@@ -85,31 +86,38 @@ template <bool four_neighbourhood>
             static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(draws)));
         const __m256i positions = _mm256_cvtepu8_epi32(
             _mm_cvtsi64_si128(static_cast<long long>(draw_positions[drawing])));
-        const __m256i states = _mm256_permutevar8x32_epi32(load(job.states + used), positions);
+        const __m256i states = _mm256_permutevar8x32_epi32(load(states_ahead + used), positions);
         const __m256i results =
             _mm256_and_si256(_mm256_srli_epi32(states, result_shift), result_mask);
         const __m256i strikes = _mm256_and_si256(_mm256_cmpgt_epi32(threshold, results), draws);
 
+        // A strike moves an empty cell or a tree one state on.
         const __m256i after = _mm256_blendv_epi8(unstruck, _mm256_add_epi32(before, one), strikes);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.grid + j), after);
         used += _mm_popcnt_u32(drawing);
     }
     for (; j < field_size; ++j) {
-        used += advance_cell(job, j, job.states[used]);
+        used += advance_cell(job, j, states_ahead[used]);
     }
     return used;
 }
 
 }  // namespace
 
-int advance_column_avx2(const ColumnJob& job) {
-    return job.four_neighbourhood ? advance_column<true>(job) : advance_column<false>(job);
+void advance_column_avx2(const ColumnJob& job, RandomGenerator& generator) {
+    // Drawing as many states ahead as the column has cells is cheaper here
+    // than counting its draws first; those it does not use are thrown away.
+    std::array<std::uint32_t, field_size> states_ahead;
+    generator.states_ahead(states_ahead, InstructionSet::avx2);
+    const int used = job.four_neighbourhood ? advance_column<true>(job, states_ahead.data())
+                                            : advance_column<false>(job, states_ahead.data());
+    take_draws(generator, states_ahead, used);
 }
 
 #else
 
-int advance_column_avx2(const ColumnJob& job) {
-    return advance_column_baseline(job);
+void advance_column_avx2(const ColumnJob& job, RandomGenerator& generator) {
+    advance_column_baseline(job, generator);
 }
 
 #endif

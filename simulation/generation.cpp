@@ -35,23 +35,29 @@ public:
     }
 
 private:
-    void mark(int index, FireColumn& marks) {
+    void mark(int index, FireColumn& marks) const {
         if (index >= field_size) {
             marks = FireColumn{};  // beyond the border nothing burns
             return;
         }
         const FieldColumn& cells = field[static_cast<std::size_t>(index)];
-        FireFlag* const burning = spread_vertically ? scratch.flags() : marks.flags();
-        for (int j = 0; j < field_size; ++j) {
-            burning[j] =
-                cells[static_cast<std::size_t>(j)] == cell::burning ? fire_flag : no_fire_flag;
-        }
-        if (spread_vertically) {
-            FireFlag* const spread = marks.flags();
+        FireFlag* const flags = marks.flags();
+        if (!spread_vertically) {
             for (int j = 0; j < field_size; ++j) {
-                spread[j] = burning[j - 1] | burning[j] | burning[j + 1];
+                flags[j] = burning(cells, j);
             }
+            return;
         }
+        constexpr int last = field_size - 1;
+        flags[0] = burning(cells, 0) | burning(cells, 1);
+        for (int j = 1; j < last; ++j) {
+            flags[j] = burning(cells, j - 1) | burning(cells, j) | burning(cells, j + 1);
+        }
+        flags[last] = burning(cells, last - 1) | burning(cells, last);
+    }
+
+    static FireFlag burning(const FieldColumn& cells, int j) {
+        return cells[static_cast<std::size_t>(j)] == cell::burning ? fire_flag : no_fire_flag;
     }
 
     const Field& field;
@@ -62,7 +68,6 @@ private:
     FireColumn* west_column = &columns[0];
     FireColumn* centre_column = &columns[1];
     FireColumn* east_column = &columns[2];
-    FireColumn scratch;
 };
 
 }  // namespace
@@ -77,12 +82,53 @@ int success_threshold(float probability) {
     return static_cast<int>(std::min(results_below, double{RandomGenerator::result_range}));
 }
 
-int advance_column_baseline(const ColumnJob& job) {
-    int used = 0;
+namespace {
+
+// In three passes, so that only the one that must go from cell to cell
+// does: first every cell's outcome, which depends on no draw; then each
+// drawing cell takes the next state; then the outcomes are settled. The
+// first and the last are loops the compiler vectorises.
+template <bool four_neighbourhood>
+void advance_column_in_passes(const ColumnJob& job, RandomGenerator& generator) {
+    std::array<int, field_size> thresholds;
+    std::array<CellState, field_size> struck;
+    std::array<CellState, field_size> unstruck;
+    int draws = 0;
     for (int j = 0; j < field_size; ++j) {
-        used += advance_cell(job, j, job.states[used]);
+        const CellOutcome outcome = outcome_of<four_neighbourhood>(job, j);
+        const auto cell = static_cast<std::size_t>(j);
+        thresholds[cell] = outcome.threshold;
+        struck[cell] = outcome.struck;
+        unstruck[cell] = outcome.unstruck;
+        draws += outcome.threshold != no_draw ? 1 : 0;
     }
-    return used;
+    // Knowing the count, the column draws no more than it uses, and one
+    // state besides: the cells after the last draw read it, and ignore it,
+    // as every cell that does not draw ignores the state it reads.
+    std::array<std::uint32_t, field_size + 1> drawn;
+    const auto states_ahead = std::span(drawn).first(static_cast<std::size_t>(draws) + 1);
+    generator.states_ahead(states_ahead, InstructionSet::baseline);
+    std::array<std::uint32_t, field_size> states;
+    int used = 0;
+    for (std::size_t cell = 0; cell < states.size(); ++cell) {
+        states[cell] = states_ahead[static_cast<std::size_t>(used)];
+        used += thresholds[cell] != no_draw ? 1 : 0;
+    }
+    for (int j = 0; j < field_size; ++j) {
+        const auto cell = static_cast<std::size_t>(j);
+        settle(thresholds[cell], struck[cell], unstruck[cell], states[cell], job.grid[j]);
+    }
+    take_draws(generator, states_ahead, draws);
+}
+
+}  // namespace
+
+void advance_column_baseline(const ColumnJob& job, RandomGenerator& generator) {
+    if (job.four_neighbourhood) {
+        advance_column_in_passes<true>(job, generator);
+    } else {
+        advance_column_in_passes<false>(job, generator);
+    }
 }
 
 void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
@@ -94,14 +140,12 @@ void advance_generation(const Field& previous, Field& grid, const GenerationSett
                         RandomGenerator& generator, InstructionSet instruction_set) {
     const bool avx2 = instruction_set == InstructionSet::avx2;
     FireWindow fire(previous, !settings.four_neighbourhood);
-    std::array<std::uint32_t, field_size> states;
     ColumnJob job{
         .previous = nullptr,
         .grid = nullptr,
         .west = nullptr,
         .centre = nullptr,
         .east = nullptr,
-        .states = states.data(),
         .growth_threshold = success_threshold(settings.growth_probability),
         .lightning_threshold = success_threshold(settings.lightning_probability),
         .four_neighbourhood = settings.four_neighbourhood,
@@ -113,13 +157,10 @@ void advance_generation(const Field& previous, Field& grid, const GenerationSett
         job.west = fire.west();
         job.centre = fire.centre();
         job.east = fire.east();
-        // Drawing ahead is cheaper than counting a column's draws first; the
-        // states the column does not use are thrown away, and the next
-        // column goes on from the last one it used.
-        generator.states_ahead(states, instruction_set);
-        const int used = avx2 ? advance_column_avx2(job) : advance_column_baseline(job);
-        if (used > 0) {
-            generator.resume_from(states[static_cast<std::size_t>(used - 1)]);
+        if (avx2) {
+            advance_column_avx2(job, generator);
+        } else {
+            advance_column_baseline(job, generator);
         }
         if (i + 1 < field_size) {
             fire.move_east();
