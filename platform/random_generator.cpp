@@ -69,12 +69,12 @@ constexpr LaneTables lane_tables = [] {
     return tables;
 }();
 
-__attribute__((target("avx2"))) __m256i load_lanes(const std::uint32_t* values) {
+[[gnu::target("avx2")]] __m256i load_lanes(const std::uint32_t* values) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(values));
 }
 
-__attribute__((target("avx2"))) void states_ahead_avx2(std::uint32_t state,
-                                                       std::span<std::uint32_t> states) {
+[[gnu::target("avx2")]] void states_ahead_avx2(std::uint32_t state,
+                                               std::span<std::uint32_t> states) {
     const __m256i start = _mm256_set1_epi32(static_cast<int>(state));
     __m256i low =
         _mm256_add_epi32(_mm256_mullo_epi32(start, load_lanes(&lane_tables.multipliers[0])),

@@ -109,10 +109,10 @@ void advance_column_in_passes(const ColumnJob& job, RandomGenerator& generator) 
     const auto states_ahead = std::span(drawn).first(static_cast<std::size_t>(draws) + 1);
     generator.states_ahead(states_ahead, InstructionSet::baseline);
     std::array<std::uint32_t, field_size> states;
-    int used = 0;
+    const std::uint32_t* next = states_ahead.data();
     for (std::size_t cell = 0; cell < states.size(); ++cell) {
-        states[cell] = states_ahead[static_cast<std::size_t>(used)];
-        used += thresholds[cell] != no_draw ? 1 : 0;
+        states[cell] = *next;
+        next += thresholds[cell] != no_draw ? 1 : 0;
     }
     for (int j = 0; j < field_size; ++j) {
         const auto cell = static_cast<std::size_t>(j);
