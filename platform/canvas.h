@@ -54,8 +54,8 @@ public:
 
     // Fills the pixels from (x1, y1) up to, not including, (x2, y2). Called
     // for every cell of the field in every frame, so it stays inline and
-    // cheap: a one-pixel fill, which is what a cell is, takes a short path
-    // that the compiler keeps alone when it sees the size at the call.
+    // cheap: a one-pixel fill, which is what a cell is, takes a short path,
+    // and where the call shows the size the compiler drops the general one.
     void fill(int x1, int y1, int x2, int y2, Pixel pixel) {
         if (std::int64_t{x2} - x1 == 1 && std::int64_t{y2} - y1 == 1) {
             fill_pixel(x1, y1, pixel);
@@ -76,9 +76,9 @@ public:
 private:
     void fill_pixel(std::ptrdiff_t x, std::ptrdiff_t y, Pixel pixel) {
         // One unsigned comparison per axis: a point left of or above the
-        // clip wraps around to a huge offset.
-        // The row first: along a row of fills its test does not change,
-        // and the compiler can take it out of such a loop.
+        // clip wraps around to a huge offset. The row first: along a row of
+        // fills its test does not change, and the compiler can take it out
+        // of such a loop.
         const bool row_inside = static_cast<std::size_t>(y - clip_top) <
                                 static_cast<std::size_t>(clip_bottom - clip_top);
         const bool column_inside = static_cast<std::size_t>(x - clip_left) <

@@ -48,53 +48,70 @@ template <bool four_neighbourhood>
     }
 }
 
-// Eight cells at a time, the rule of advance_cell() lane by lane. The lanes
-// that draw take the next states in lane order, spread out to them by a
-// permutation, so the column's draws stay in cell order.
+// outcome_of() for eight cells at a time, a lane per cell.
+struct LaneOutcomes {
+    __m256i draws;  // all bits set in the lanes that draw
+    __m256i threshold;
+    __m256i struck;
+    __m256i unstruck;
+};
+
+template <bool four_neighbourhood>
+[[gnu::target("avx2")]] inline LaneOutcomes outcomes_of(const ColumnJob& job, int j) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i before = load(job.previous + j);
+    const __m256i near = fire_near_lanes<four_neighbourhood>(job, j);
+    const __m256i empty = _mm256_cmpeq_epi32(before, _mm256_set1_epi32(cell::empty));
+    const __m256i tree = _mm256_cmpeq_epi32(before, _mm256_set1_epi32(cell::tree));
+    const __m256i known = _mm256_or_si256(
+        _mm256_or_si256(empty, tree), _mm256_cmpeq_epi32(before, _mm256_set1_epi32(cell::burning)));
+    const __m256i draws = four_neighbourhood
+                              ? _mm256_or_si256(empty, tree)
+                              : _mm256_or_si256(empty, _mm256_andnot_si256(near, tree));
+    // Unstruck: empty and burning cells end up empty, a tree is 1 - near
+    // (1, or 2 with fire near), other states keep what grid holds.
+    const __m256i kept = _mm256_andnot_si256(known, load(job.grid + j));
+    const __m256i tree_after = _mm256_and_si256(tree, _mm256_sub_epi32(one, near));
+    return {
+        .draws = draws,
+        .threshold = _mm256_blendv_epi8(_mm256_set1_epi32(job.lightning_threshold),
+                                        _mm256_set1_epi32(job.growth_threshold), empty),
+        // A strike moves an empty cell or a tree one state on.
+        .struck = _mm256_add_epi32(before, one),
+        .unstruck = _mm256_or_si256(kept, tree_after),
+    };
+}
+
+// settle() for eight cells at a time. The lanes that draw take the next
+// states in lane order, spread out to them by a permutation, so the draws
+// stay in cell order. Returns how many states they took.
+[[gnu::target("avx2,popcnt")]] inline int settle_lanes(const LaneOutcomes& outcomes,
+                                                       const std::uint32_t* next_states,
+                                                       CellState* cells) {
+    const auto drawing =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(outcomes.draws)));
+    const __m256i positions =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(draw_positions[drawing])));
+    const __m256i states = _mm256_permutevar8x32_epi32(load(next_states), positions);
+    const __m256i results =
+        _mm256_and_si256(_mm256_srli_epi32(states, result_shift), _mm256_set1_epi32(result_bits));
+    const __m256i strikes =
+        _mm256_and_si256(_mm256_cmpgt_epi32(outcomes.threshold, results), outcomes.draws);
+    const __m256i after = _mm256_blendv_epi8(outcomes.unstruck, outcomes.struck, strikes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), after);
+    return _mm_popcnt_u32(drawing);
+}
+
+// The column eight cells at a time, and the few cells left one by one;
+// returns how many of the states ahead it used.
 template <bool four_neighbourhood>
 [[gnu::target("avx2,popcnt")]] int advance_column(const ColumnJob& job,
                                                   const std::uint32_t* states_ahead) {
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i empty_state = _mm256_set1_epi32(cell::empty);
-    const __m256i tree_state = _mm256_set1_epi32(cell::tree);
-    const __m256i burning_state = _mm256_set1_epi32(cell::burning);
-    const __m256i result_mask = _mm256_set1_epi32(result_bits);
-    const __m256i growth = _mm256_set1_epi32(job.growth_threshold);
-    const __m256i lightning = _mm256_set1_epi32(job.lightning_threshold);
-
     int used = 0;
     int j = 0;
     for (; j + lanes <= field_size; j += lanes) {
-        const __m256i before = load(job.previous + j);
-        const __m256i near = fire_near_lanes<four_neighbourhood>(job, j);
-        const __m256i empty = _mm256_cmpeq_epi32(before, empty_state);
-        const __m256i tree = _mm256_cmpeq_epi32(before, tree_state);
-        const __m256i known = _mm256_or_si256(_mm256_or_si256(empty, tree),
-                                              _mm256_cmpeq_epi32(before, burning_state));
-        const __m256i draws = four_neighbourhood
-                                  ? _mm256_or_si256(empty, tree)
-                                  : _mm256_or_si256(empty, _mm256_andnot_si256(near, tree));
-        const __m256i threshold = _mm256_blendv_epi8(lightning, growth, empty);
-
-        // Unstruck: empty and burning cells end up empty, a tree is 1 - near
-        // (1, or 2 with fire near), other states keep what grid holds.
-        const __m256i kept = _mm256_andnot_si256(known, load(job.grid + j));
-        const __m256i tree_after = _mm256_and_si256(tree, _mm256_sub_epi32(one, near));
-        const __m256i unstruck = _mm256_or_si256(kept, tree_after);
-
-        const unsigned drawing =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(draws)));
-        const __m256i positions = _mm256_cvtepu8_epi32(
-            _mm_cvtsi64_si128(static_cast<long long>(draw_positions[drawing])));
-        const __m256i states = _mm256_permutevar8x32_epi32(load(states_ahead + used), positions);
-        const __m256i results =
-            _mm256_and_si256(_mm256_srli_epi32(states, result_shift), result_mask);
-        const __m256i strikes = _mm256_and_si256(_mm256_cmpgt_epi32(threshold, results), draws);
-
-        // A strike moves an empty cell or a tree one state on.
-        const __m256i after = _mm256_blendv_epi8(unstruck, _mm256_add_epi32(before, one), strikes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.grid + j), after);
-        used += _mm_popcnt_u32(drawing);
+        const LaneOutcomes outcomes = outcomes_of<four_neighbourhood>(job, j);
+        used += settle_lanes(outcomes, states_ahead + used, job.grid + j);
     }
     for (; j < field_size; ++j) {
         used += advance_cell(job, j, states_ahead[used]);

@@ -70,20 +70,6 @@ private:
     FireColumn* east_column = &columns[2];
 };
 
-}  // namespace
-
-int success_threshold(float probability) {
-    // 32768 * p is exact in double for every float p, so ceil is exact too.
-    const double results_below =
-        std::ceil(static_cast<double>(probability) * RandomGenerator::result_range);
-    if (!(results_below > 0)) {
-        return 0;  // also for NaN: such a probability never succeeds
-    }
-    return static_cast<int>(std::min(results_below, double{RandomGenerator::result_range}));
-}
-
-namespace {
-
 // In three passes, so that only the one that must go from cell to cell
 // does: first every cell's outcome, which depends on no draw; then each
 // drawing cell takes the next state; then the outcomes are settled. The
@@ -105,23 +91,33 @@ void advance_column_in_passes(const ColumnJob& job, RandomGenerator& generator) 
     // Knowing the count, the column draws no more than it uses, and one
     // state besides: the cells after the last draw read it, and ignore it,
     // as every cell that does not draw ignores the state it reads.
-    std::array<std::uint32_t, field_size + 1> drawn;
-    const auto states_ahead = std::span(drawn).first(static_cast<std::size_t>(draws) + 1);
+    std::array<std::uint32_t, field_size + 1> ahead;
+    const auto states_ahead = std::span(ahead).first(static_cast<std::size_t>(draws) + 1);
     generator.states_ahead(states_ahead, InstructionSet::baseline);
-    std::array<std::uint32_t, field_size> states;
+    std::array<std::uint32_t, field_size> state_read;  // by each cell
     const std::uint32_t* next = states_ahead.data();
-    for (std::size_t cell = 0; cell < states.size(); ++cell) {
-        states[cell] = *next;
+    for (std::size_t cell = 0; cell < state_read.size(); ++cell) {
+        state_read[cell] = *next;
         next += thresholds[cell] != no_draw ? 1 : 0;
     }
     for (int j = 0; j < field_size; ++j) {
         const auto cell = static_cast<std::size_t>(j);
-        settle(thresholds[cell], struck[cell], unstruck[cell], states[cell], job.grid[j]);
+        settle(thresholds[cell], struck[cell], unstruck[cell], state_read[cell], job.grid[j]);
     }
     take_draws(generator, states_ahead, draws);
 }
 
 }  // namespace
+
+int success_threshold(float probability) {
+    // 32768 * p is exact in double for every float p, so ceil is exact too.
+    const double results_below =
+        std::ceil(static_cast<double>(probability) * RandomGenerator::result_range);
+    if (!(results_below > 0)) {
+        return 0;  // also for NaN: such a probability never succeeds
+    }
+    return static_cast<int>(std::min(results_below, double{RandomGenerator::result_range}));
+}
 
 void advance_column_baseline(const ColumnJob& job, RandomGenerator& generator) {
     if (job.four_neighbourhood) {
