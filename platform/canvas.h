@@ -54,26 +54,48 @@ public:
 
     // Fills the pixels from (x1, y1) up to, not including, (x2, y2). Called
     // for every cell of the field in every frame, so it stays inline and
-    // cheap: a clamp to the clip rectangle and the pixel writes.
+    // cheap: a one-pixel fill, which is what a cell is, takes a short path,
+    // and where the call shows the size the compiler drops the general one.
     void fill(int x1, int y1, int x2, int y2, Pixel pixel) {
-        x1 = std::max(x1, clip_left);
-        y1 = std::max(y1, clip_top);
-        x2 = std::min(x2, clip_right);
-        y2 = std::min(y2, clip_bottom);
-        for (int y = y1; y < y2; ++y) {
-            const std::ptrdiff_t row = origin_offset + static_cast<std::ptrdiff_t>(y) * stride;
-            for (int x = x1; x < x2; ++x) {
+        if (std::int64_t{x2} - x1 == 1 && std::int64_t{y2} - y1 == 1) {
+            fill_pixel(x1, y1, pixel);
+            return;
+        }
+        const std::ptrdiff_t left = std::max<std::ptrdiff_t>(x1, clip_left);
+        const std::ptrdiff_t top = std::max<std::ptrdiff_t>(y1, clip_top);
+        const std::ptrdiff_t right = std::min<std::ptrdiff_t>(x2, clip_right);
+        const std::ptrdiff_t bottom = std::min<std::ptrdiff_t>(y2, clip_bottom);
+        for (std::ptrdiff_t y = top; y < bottom; ++y) {
+            const std::ptrdiff_t row = origin_offset + y * stride;
+            for (std::ptrdiff_t x = left; x < right; ++x) {
                 pixels[row + x] = pixel.value;
             }
         }
     }
 
 private:
+    void fill_pixel(std::ptrdiff_t x, std::ptrdiff_t y, Pixel pixel) {
+        // One unsigned comparison per axis: a point left of or above the
+        // clip wraps around to a huge offset. The row first: along a row of
+        // fills its test does not change, and the compiler can take it out
+        // of such a loop.
+        const bool row_inside = static_cast<std::size_t>(y - clip_top) <
+                                static_cast<std::size_t>(clip_bottom - clip_top);
+        const bool column_inside = static_cast<std::size_t>(x - clip_left) <
+                                   static_cast<std::size_t>(clip_right - clip_left);
+        if (row_inside && column_inside) {
+            pixels[origin_offset + y * stride + x] = pixel.value;
+        }
+    }
+
     QRect clip;
-    int clip_left = 0;
-    int clip_top = 0;
-    int clip_right = 0;               // exclusive
-    int clip_bottom = 0;              // exclusive
+    // What the fills use is all held in std::ptrdiff_t, a type that no
+    // pixel write can alias: in a loop of fills the compiler then keeps
+    // these in registers instead of reloading them after every pixel.
+    std::ptrdiff_t clip_left = 0;
+    std::ptrdiff_t clip_top = 0;
+    std::ptrdiff_t clip_right = 0;    // exclusive
+    std::ptrdiff_t clip_bottom = 0;   // exclusive
     std::uint32_t* pixels = nullptr;  // the buffer's first pixel
     std::ptrdiff_t stride = 0;        // pixels per buffer row
     // Index of canvas point (0, 0) in `pixels`; it may lie outside the

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/instruction_set.h"
+
 #include <cstdint>
+#include <span>
 
 // The classic C runtime rand(): x := x * 214013 + 2531011 (mod 2^32), result
 // (x >> 16) & 0x7FFF. It starts in state 1 and is never seeded, so the
@@ -57,6 +60,18 @@ public:
     void discard(std::uint64_t draws) { state = jump_of(draws).apply(state); }
 
     std::uint32_t current_state() const { return state; }
+
+    // The states the next draws would leave, without drawing: states[n] is
+    // the state after n + 1 draws, so result_of(states[n]) is what draw
+    // n + 1 would return. The states come from several lanes of the sequence
+    // at once, each jumping ahead by the number of lanes, so they need not
+    // wait for one multiplication after another.
+    void states_ahead(std::span<std::uint32_t> states,
+                      InstructionSet instruction_set = fastest_instruction_set()) const;
+
+    // Moves on to `reached`, a state that states_ahead() gave: the generator
+    // then stands where the draws up to that one would have left it.
+    void resume_from(std::uint32_t reached) { state = reached; }
 
 private:
     std::uint32_t state = start_state;

@@ -1,33 +1,110 @@
 #include "simulation/generation.h"
 
+#include "simulation/column_rule.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
-constexpr int last = field_size - 1;
-
-bool burns(CellState state) {
-    return state == cell::burning;
-}
-
-// A burning cell left of, right of, above or below [i][j].
-bool burning_in_cross(const Field& field, int i, int j) {
-    return (i > 0 && burns(field[i - 1][j])) || (i < last && burns(field[i + 1][j])) ||
-           (j > 0 && burns(field[i][j - 1])) || (j < last && burns(field[i][j + 1]));
-}
-
-// A burning cell in the 3 x 3 block around [i][j], as far as it lies on the
-// field. The tree at [i][j] itself never burns, so it never matches.
-bool burning_in_block(const Field& field, int i, int j) {
-    for (int k = std::max(0, i - 1); k <= std::min(last, i + 1); ++k) {
-        for (int l = std::max(0, j - 1); l <= std::min(last, j + 1); ++l) {
-            if (burns(field[k][l])) {
-                return true;
-            }
-        }
+// The fire flags of three neighbouring columns, moved across the field one
+// column at a time, so each column's flags are made once per generation.
+class FireWindow {
+public:
+    // `spread_vertically`: a cell's flag also says whether the cell above
+    // or below it burns, which turns the eight-cell test into three loads.
+    FireWindow(const Field& field, bool spread_vertically)
+        : field(field), spread_vertically(spread_vertically) {
+        mark(0, *east_column);
+        move_east();
     }
-    return false;
+
+    const FireFlag* west() const { return west_column->flags(); }
+    const FireFlag* centre() const { return centre_column->flags(); }
+    const FireFlag* east() const { return east_column->flags(); }
+
+    // Centres the window on the next column.
+    void move_east() {
+        FireColumn* const reused = west_column;
+        west_column = centre_column;
+        centre_column = east_column;
+        east_column = reused;
+        ++centre_index;
+        mark(centre_index + 1, *east_column);
+    }
+
+private:
+    void mark(int index, FireColumn& marks) const {
+        if (index >= field_size) {
+            marks = FireColumn{};  // beyond the border nothing burns
+            return;
+        }
+        const FieldColumn& cells = field[static_cast<std::size_t>(index)];
+        FireFlag* const flags = marks.flags();
+        if (!spread_vertically) {
+            for (int j = 0; j < field_size; ++j) {
+                flags[j] = burning(cells, j);
+            }
+            return;
+        }
+        constexpr int last = field_size - 1;
+        flags[0] = burning(cells, 0) | burning(cells, 1);
+        for (int j = 1; j < last; ++j) {
+            flags[j] = burning(cells, j - 1) | burning(cells, j) | burning(cells, j + 1);
+        }
+        flags[last] = burning(cells, last - 1) | burning(cells, last);
+    }
+
+    static FireFlag burning(const FieldColumn& cells, int j) {
+        return cells[static_cast<std::size_t>(j)] == cell::burning ? fire_flag : no_fire_flag;
+    }
+
+    const Field& field;
+    const bool spread_vertically;
+    int centre_index = -1;
+    // Before the first column the window holds a column without fire.
+    std::array<FireColumn, 3> columns{};
+    FireColumn* west_column = &columns[0];
+    FireColumn* centre_column = &columns[1];
+    FireColumn* east_column = &columns[2];
+};
+
+// In three passes, so that only the one that must go from cell to cell
+// does: first every cell's outcome, which depends on no draw; then each
+// drawing cell takes the next state; then the outcomes are settled. The
+// first and the last are loops the compiler vectorises.
+template <bool four_neighbourhood>
+void advance_column_in_passes(const ColumnJob& job, RandomGenerator& generator) {
+    std::array<int, field_size> thresholds;
+    std::array<CellState, field_size> struck;
+    std::array<CellState, field_size> unstruck;
+    int draws = 0;
+    for (int j = 0; j < field_size; ++j) {
+        const CellOutcome outcome = outcome_of<four_neighbourhood>(job, j);
+        const auto cell = static_cast<std::size_t>(j);
+        thresholds[cell] = outcome.threshold;
+        struck[cell] = outcome.struck;
+        unstruck[cell] = outcome.unstruck;
+        draws += outcome.threshold != no_draw ? 1 : 0;
+    }
+    // Knowing the count, the column draws no more than it uses, and one
+    // state besides: the cells after the last draw read it, and ignore it,
+    // as every cell that does not draw ignores the state it reads.
+    std::array<std::uint32_t, field_size + 1> ahead;
+    const auto states_ahead = std::span(ahead).first(static_cast<std::size_t>(draws) + 1);
+    generator.states_ahead(states_ahead, InstructionSet::baseline);
+    std::array<std::uint32_t, field_size> state_read;  // by each cell
+    const std::uint32_t* next = states_ahead.data();
+    for (std::size_t cell = 0; cell < state_read.size(); ++cell) {
+        state_read[cell] = *next;
+        next += thresholds[cell] != no_draw ? 1 : 0;
+    }
+    for (int j = 0; j < field_size; ++j) {
+        const auto cell = static_cast<std::size_t>(j);
+        settle(thresholds[cell], struck[cell], unstruck[cell], state_read[cell], job.grid[j]);
+    }
+    take_draws(generator, states_ahead, draws);
 }
 
 }  // namespace
@@ -42,36 +119,47 @@ int success_threshold(float probability) {
     return static_cast<int>(std::min(results_below, double{RandomGenerator::result_range}));
 }
 
+void advance_column_baseline(const ColumnJob& job, RandomGenerator& generator) {
+    if (job.four_neighbourhood) {
+        advance_column_in_passes<true>(job, generator);
+    } else {
+        advance_column_in_passes<false>(job, generator);
+    }
+}
+
 void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
                         RandomGenerator& generator) {
-    const int growth = success_threshold(settings.growth_probability);
-    const int lightning = success_threshold(settings.lightning_probability);
+    advance_generation(previous, grid, settings, generator, fastest_instruction_set());
+}
+
+void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
+                        RandomGenerator& generator, InstructionSet instruction_set) {
+    const bool avx2 = instruction_set == InstructionSet::avx2;
+    FireWindow fire(previous, !settings.four_neighbourhood);
+    ColumnJob job{
+        .previous = nullptr,
+        .grid = nullptr,
+        .west = nullptr,
+        .centre = nullptr,
+        .east = nullptr,
+        .growth_threshold = success_threshold(settings.growth_probability),
+        .lightning_threshold = success_threshold(settings.lightning_probability),
+        .four_neighbourhood = settings.four_neighbourhood,
+    };
     for (int i = 0; i < field_size; ++i) {
-        for (int j = 0; j < field_size; ++j) {
-            switch (previous[i][j]) {
-                case cell::empty:
-                    grid[i][j] = generator.next() < growth ? cell::tree : cell::empty;
-                    break;
-                case cell::burning:
-                    grid[i][j] = cell::empty;
-                    break;
-                case cell::tree: {
-                    bool catches_fire = false;
-                    if (settings.four_neighbourhood) {
-                        catches_fire = burning_in_cross(previous, i, j);
-                        // The lightning draw is made even for a tree that
-                        // already catches fire from a neighbour.
-                        catches_fire = (generator.next() < lightning) || catches_fire;
-                    } else {
-                        catches_fire =
-                            burning_in_block(previous, i, j) || generator.next() < lightning;
-                    }
-                    grid[i][j] = catches_fire ? cell::burning : cell::tree;
-                    break;
-                }
-                default:
-                    break;
-            }
+        const auto column = static_cast<std::size_t>(i);
+        job.previous = previous[column].data();
+        job.grid = grid[column].data();
+        job.west = fire.west();
+        job.centre = fire.centre();
+        job.east = fire.east();
+        if (avx2) {
+            advance_column_avx2(job, generator);
+        } else {
+            advance_column_baseline(job, generator);
+        }
+        if (i + 1 < field_size) {
+            fire.move_east();
         }
     }
 }

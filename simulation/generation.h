@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/instruction_set.h"
 #include "platform/random_generator.h"
 #include "simulation/field.h"
 
@@ -27,5 +28,11 @@ int success_threshold(float probability);
 //    lightning draw sets it on fire;
 //  - a cell in any other state is left as `grid` holds it, without a draw.
 // The field does not wrap around at its borders.
+// The loops run in the fastest instruction set the processor supports.
 void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
                         RandomGenerator& generator);
+
+// The same in `instruction_set`, which the processor must support; every
+// instruction set gives the same fields and the same draws.
+void advance_generation(const Field& previous, Field& grid, const GenerationSettings& settings,
+                        RandomGenerator& generator, InstructionSet instruction_set);

@@ -46,6 +46,11 @@ constexpr std::array<Pixel, 3> cell_pixels = {
     Pixel::from(Options::burning_colour),
 };
 
+// Columns of cells drawn together, row by row: a row of a band is sixteen
+// neighbouring pixels, a cache line's worth, and each of the band's columns
+// is read a cache line, sixteen cells, at a time.
+constexpr int band_width = 16;
+
 // The probability in three significant digits, as a default-formatted
 // stream writes it: "0", "0.00503", "0.0955", "0.91", "1".
 std::string probability_text(float probability) {
@@ -124,14 +129,29 @@ void Options::step() {
 void Options::on_render(Canvas& gc, const QRect& clip_rect) {
     step();
     gc.fill(QRectF(clip_rect), background_colour);
+    draw_cells(gc);
+}
+
+void Options::draw_cells(Canvas& gc) const {
+    // The fills go through a copy of the canvas that nothing else can see,
+    // so the compiler keeps its clip and buffer in registers for all of
+    // them instead of reading them again for each.
+    Canvas canvas = gc;
     const Field& field = grid();
-    for (int i = 0; i < field_size; ++i) {
-        const int x = field_origin + i;
+    // The fills go row by row through bands of columns: each row of a band
+    // writes neighbouring pixels, and the band's columns of cells stay in
+    // the cache from one row to the next. The fills do not overlap, so
+    // their order does not change the picture.
+    for (int first = 0; first < field_size; first += band_width) {
+        const int end = std::min(first + band_width, field_size);
         for (int j = 0; j < field_size; ++j) {
-            const CellState state = field[i][j];
-            if (static_cast<std::size_t>(state) < cell_pixels.size()) {
-                const int y = field_origin + j;
-                gc.fill(x, y, x + 1, y + 1, cell_pixels[static_cast<std::size_t>(state)]);
+            const int y = field_origin + j;
+            for (int i = first; i < end; ++i) {
+                const CellState state = field[i][j];
+                if (static_cast<std::size_t>(state) < cell_pixels.size()) {
+                    const int x = field_origin + i;
+                    canvas.fill(x, y, x + 1, y + 1, cell_pixels[static_cast<std::size_t>(state)]);
+                }
             }
         }
     }

@@ -62,6 +62,10 @@ public:
     // the clip rectangle and every cell of the field on top of it.
     void on_render(Canvas& gc, const QRect& clip_rect);
 
+    // Paints every cell of the current generation, one fill each, in the
+    // colour of its state; a cell in another state paints nothing.
+    void draw_cells(Canvas& gc) const;
+
     // Mouse press handler, in window pixels: sets the cell under the
     // pointer on fire. The field's outermost column and row are out of reach.
     void on_mouse_down(const QPoint& mouse_pos);
