@@ -42,12 +42,12 @@ void cell_fills(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * field_size * field_size);
 }
 
-// A whole frame as the render callback makes it: a generation, the
-// background over the whole screen and the cells. The forest evolves from
-// frame to frame, as it does on the screen.
+// A frame as the render callback makes it in the main loop, which asks for
+// the field's area only: a generation, the background where no cell covers
+// it, and the cells. The forest evolves from frame to frame, as on screen.
 void render_frame(benchmark::State& state) {
     Scene scene;
-    const QRect clip(QPoint(0, 0), screen_size);
+    const QRect clip = Options::field_rect;
     for (auto _ : state) {
         Canvas gc(scene.image, clip);
         scene.options->on_render(gc, clip);
@@ -56,13 +56,17 @@ void render_frame(benchmark::State& state) {
     }
 }
 
-// A whole frame through the widget's paint path, as Qt draws the component
-// and its control panel into a pixmap.
+// A whole frame as the main loop makes it: the field's area rendered
+// through the render callback, then shown through the widget's paint path
+// (into a pixmap here, where the program's window has its backing store).
 void widget_frame(benchmark::State& state) {
     Scene scene;
+    scene.options->process_repaint();  // the first frame renders everything
     for (auto _ : state) {
-        QPixmap frame = scene.options->grab();
-        benchmark::DoNotOptimize(frame);
+        scene.options->request_repaint(Options::field_rect);
+        const QRect rendered = scene.options->process_repaint();
+        QPixmap shown = scene.options->grab(rendered);
+        benchmark::DoNotOptimize(shown);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <locale>
 #include <sstream>
@@ -45,6 +46,7 @@ constexpr std::array<Pixel, 3> cell_pixels = {
     Pixel::from(Options::tree_colour),
     Pixel::from(Options::burning_colour),
 };
+constexpr Pixel background_pixel = Pixel::from(Options::background_colour);
 
 // Columns of cells drawn together, row by row: a row of a band is sixteen
 // neighbouring pixels, a cache line's worth, and each of the band's columns
@@ -128,7 +130,14 @@ void Options::step() {
 
 void Options::on_render(Canvas& gc, const QRect& clip_rect) {
     step();
-    gc.fill(QRectF(clip_rect), background_colour);
+    // The picture is the background over the clip rectangle with the cells
+    // on top. A cell in a valid state covers its pixel completely, so the
+    // background goes only around the field here, and under a cell that
+    // draws nothing in draw_cells(): the same picture, without writing the
+    // field's 422,500 pixels twice in every frame.
+    for (const QRect& around : QRegion(clip_rect).subtracted(field_rect)) {
+        gc.fill(QRectF(around), background_colour);
+    }
     draw_cells(gc);
 }
 
@@ -147,11 +156,12 @@ void Options::draw_cells(Canvas& gc) const {
         for (int j = 0; j < field_size; ++j) {
             const int y = field_origin + j;
             for (int i = first; i < end; ++i) {
-                const CellState state = field[i][j];
-                if (static_cast<std::size_t>(state) < cell_pixels.size()) {
-                    const int x = field_origin + i;
-                    canvas.fill(x, y, x + 1, y + 1, cell_pixels[static_cast<std::size_t>(state)]);
-                }
+                const auto state = static_cast<std::size_t>(field[i][j]);
+                const int x = field_origin + i;
+                // A cell in any other state draws nothing: the background
+                // shows there (see on_render).
+                canvas.fill(x, y, x + 1, y + 1,
+                            state < cell_pixels.size() ? cell_pixels[state] : background_pixel);
             }
         }
     }

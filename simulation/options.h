@@ -63,7 +63,7 @@ public:
     void on_render(Canvas& gc, const QRect& clip_rect);
 
     // Paints every cell of the current generation, one fill each, in the
-    // colour of its state; a cell in another state paints nothing.
+    // colour of its state; a cell in another state shows the background.
     void draw_cells(Canvas& gc) const;
 
     // Mouse press handler, in window pixels: sets the cell under the
