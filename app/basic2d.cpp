@@ -41,11 +41,10 @@ int Basic2D::start() {
     FramePacer pacer(frame_interval);
     while (!quit) {
         // Only the field changes from frame to frame; the background and the
-        // panel are rendered once and again only after a resize.
+        // panel are drawn once, and again only where Qt asks (a resize).
         options->request_repaint(Options::field_rect);
-        const QRect rendered = options->process_repaint();
         pacer.wait_for_next_frame();
-        options->repaint(rendered);
+        options->process_repaint();
         // Handles what is pending and returns without waiting for more.
         QCoreApplication::processEvents();
     }

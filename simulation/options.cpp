@@ -69,7 +69,7 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
     setGeometry(rect);
-    fit_frame_to_size();
+    request_repaint(QWidget::rect());  // the first frame draws all of it
 
     fill_random();
 
@@ -130,15 +130,19 @@ void Options::step() {
 
 void Options::on_render(Canvas& gc, const QRect& clip_rect) {
     step();
-    // The picture is the background over the clip rectangle with the cells
-    // on top. A cell in a valid state covers its pixel completely, so the
-    // background goes only around the field here, and under a cell that
-    // draws nothing in draw_cells(): the same picture, without writing the
-    // field's 422,500 pixels twice in every frame.
-    for (const QRect& around : QRegion(clip_rect).subtracted(field_rect)) {
+    fill_background(gc, clip_rect);
+    draw_cells(gc);
+}
+
+void Options::fill_background(Canvas& gc, const QRect& area) const {
+    // The picture is the background over the area with the cells on top. A
+    // cell in a valid state covers its pixel completely, so the background
+    // goes only around the field here, and under a cell that draws nothing
+    // in draw_cells(): the same picture, without writing the field's 422,500
+    // pixels twice in every frame.
+    for (const QRect& around : QRegion(area).subtracted(field_rect)) {
         gc.fill(QRectF(around), background_colour);
     }
-    draw_cells(gc);
 }
 
 void Options::draw_cells(Canvas& gc) const {
@@ -238,33 +242,67 @@ void Options::request_repaint(const QRect& area) {
 }
 
 QRect Options::process_repaint() {
-    fit_frame_to_size();
     const QRect clip_rect = pending_repaint.intersected(QWidget::rect());
     pending_repaint = QRect();
-    if (!clip_rect.isEmpty()) {
-        Canvas gc(frame, clip_rect);
-        on_render(gc, clip_rect);
+    if (clip_rect.isEmpty()) {
+        return clip_rect;
+    }
+    render_due = true;
+    repaint(clip_rect);
+    if (render_due) {
+        render_due = false;
+        step();  // nothing was painted, yet the frame has passed
     }
     return clip_rect;
 }
 
-void Options::fit_frame_to_size() {
-    if (frame.size() == size()) {
+void Options::paint(Canvas& gc, const QRect& area) {
+    if (render_due) {
+        render_due = false;
+        on_render(gc, area);
         return;
     }
-    // The old picture does not fit; the next frame renders all of the new
-    // one. Until then, what shows is the display's black.
-    frame = QImage(size(), QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    request_repaint(QWidget::rect());
+    fill_background(gc, area);
+    draw_cells(gc);
+}
+
+QImage* Options::direct_target(QPoint& origin) const {
+    // While Qt paints the component, it redirects the painting to the
+    // device being painted: the window's backing store, or the pixmap of a
+    // grab(). Where that is a plain 32-bit image, unscaled, the canvas can
+    // write its pixels directly.
+    QPoint offset;
+    auto* image = dynamic_cast<QImage*>(redirected(&offset));
+    if (image == nullptr || image->devicePixelRatio() != 1.0) {
+        return nullptr;
+    }
+    switch (image->format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            origin = -offset;
+            return image;  // all our colours are opaque: the same bits in each
+        default:
+            return nullptr;
+    }
 }
 
 void Options::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
-    QPainter(this).drawImage(area, frame, area);
-}
-
-void Options::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fit_frame_to_size();
+    // Drawing straight into the window's pixels saves a copy of the field
+    // in every frame. The canvas clips to one rectangle, so this is only
+    // done when that is the whole paint region: outside the region lie
+    // widgets that Qt does not repaint now.
+    QPoint origin;
+    if (QImage* window_pixels = direct_target(origin);
+        window_pixels != nullptr && event->region().rectCount() == 1) {
+        Canvas gc(*window_pixels, area, origin);
+        paint(gc, area);
+        return;
+    }
+    QImage scratch(area.size(), QImage::Format_RGB32);
+    Canvas gc(scratch, area, -area.topLeft());
+    paint(gc, area);
+    // The painter keeps to the paint region.
+    QPainter(this).drawImage(area.topLeft(), scratch);
 }

@@ -91,20 +91,26 @@ public:
     // Marks an area of the component for the next process_repaint(). Areas
     // are merged into one, so one frame renders, and steps, once.
     void request_repaint(const QRect& area);
-    // Renders the requested area into the component's picture through the
-    // render callback, once, and returns it (empty when nothing was
-    // requested). Showing the picture on screen is paintEvent's part, so Qt's
-    // own repaints (exposure, a label's new text) show the picture as it is
-    // and never advance the forest.
+    // Renders the requested area through the render callback, once, and
+    // shows it; returns the area (empty when nothing was requested). Where
+    // nothing can be shown (the window hidden or unexposed) the forest
+    // advances all the same, so the pace stays one generation per frame.
+    // Qt's own repaints (exposure, a label's new text) draw the current
+    // generation again and never advance it.
     QRect process_repaint();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Keeps the picture the component's size; a new one is rendered whole.
-    void fit_frame_to_size();
+    // Draws `area`: through the render callback when a frame is due,
+    // otherwise the current generation again.
+    void paint(Canvas& gc, const QRect& area);
+    // The background wherever no cell of the field covers `area`.
+    void fill_background(Canvas& gc, const QRect& area) const;
+    // The pixels being painted, when painting may write them directly, and
+    // where the component's (0, 0) lies in them; otherwise nullptr.
+    QImage* direct_target(QPoint& origin) const;
 
     // The two generations live side by side in the component. A step hands
     // the roles of grid and previous over between them instead of swapping
@@ -120,7 +126,6 @@ private:
     QLabel* fire_label = nullptr;
     QLabel* growth_label = nullptr;
 
-    // What the component shows; the canvas draws into it.
-    QImage frame;
     QRect pending_repaint;
+    bool render_due = false;
 };

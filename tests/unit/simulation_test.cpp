@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
+#include <QTest>
 
 #include <array>
 #include <memory>
@@ -259,6 +261,74 @@ TEST_F(Drawing, QtsOwnRepaintsShowThePictureWithoutAdvancingTheForest) {
     const QImage again = shown(options);
     EXPECT_EQ(RandomGenerator::shared().current_state(), state);
     EXPECT_EQ(once, again);
+}
+
+// What the window's own pixels hold, as the screen would show them.
+QImage window_pixels(QWidget* window) {
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+class ShownDrawing : public Drawing {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+};
+
+TEST_F(ShownDrawing, AFrameDrawsStraightIntoTheWindowAndAdvancesOnce) {
+    options->process_repaint();
+    const auto before = std::make_unique<Field>(options->grid());
+    options->request_repaint(Options::field_rect);
+    EXPECT_EQ(options->process_repaint(), Options::field_rect);
+    EXPECT_EQ(options->previous(), *before) << "exactly one generation";
+    const QImage pixels = window_pixels(window.get());
+    expect_field_shown(pixels, pixels.rect());
+    EXPECT_EQ(pixels.pixel(5, 5), background);
+    EXPECT_EQ(pixels.pixel(1279, 799), background);
+}
+
+TEST_F(ShownDrawing, ARepaintOfSeveralAreasLeavesTheWidgetsBetweenThem) {
+    options->process_repaint();
+    const QRect sliders(675, 20, 400, 41);
+    const QImage sliders_before = window_pixels(window.get()).copy(sliders);
+    ASSERT_NE(sliders_before.pixel(200, 8), background) << "the sliders are drawn";
+    // The field and a label: two rectangles whose bounding box covers the
+    // sliders, which Qt does not repaint now.
+    options->repaint(QRegion(Options::field_rect) + QRegion(growth_label->geometry()));
+    const QImage pixels = window_pixels(window.get());
+    EXPECT_EQ(pixels.copy(sliders), sliders_before);
+    expect_field_shown(pixels, pixels.rect());
+}
+
+TEST(ShownComponent, AwayFromTheWindowsCornerItDrawsInItsOwnPlace) {
+    RandomGenerator::shared() = RandomGenerator{};
+    QWidget window;
+    window.resize(1400, 900);
+    auto* options = new Options(&window, QRect(50, 30, 1280, 800));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    options->process_repaint();
+    const QImage pixels = window_pixels(&window);
+    const Field& field = options->grid();
+    for (const auto& [i, j] : {std::pair{0, 0}, {649, 0}, {0, 649}, {649, 649}, {300, 200}}) {
+        EXPECT_EQ(pixels.pixel(50 + 15 + i, 30 + 15 + j),
+                  cell_colours[static_cast<std::size_t>(field[i][j])])
+            << i << "," << j;
+    }
+    EXPECT_EQ(pixels.pixel(50 + 5, 30 + 5), background);
+}
+
+TEST_F(ShownDrawing, GrabbingTheComponentLeavesTheWindowAlone) {
+    options->process_repaint();
+    const QImage pixels = window_pixels(window.get());
+    const QImage grabbed = shown(options, QRect(0, 0, 700, 700));
+    expect_field_shown(grabbed, grabbed.rect());
+    EXPECT_EQ(window_pixels(window.get()), pixels);
 }
 
 TEST_F(Drawing, AWindowSmallerThanTheFieldDrawsInsideItsBuffer) {
