@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libboost-stacktrace-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev
+  valgrind
 )
 
 missing=()
