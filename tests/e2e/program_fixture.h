@@ -34,6 +34,14 @@ inline constexpr int growth_track_y = 52;
 // The field as the screen shows it; a pixel of another colour reads as -1.
 std::unique_ptr<Field> field_on_screen(e2e::Display* display);
 
+// True once the field on screen differs from what it shows now: the program
+// still steps and draws.
+bool field_keeps_changing(e2e::Display* display, std::chrono::milliseconds timeout = 10s);
+
+// The fatal-error report: on standard output, then exit status 255 without
+// waiting for a key when there is no terminal to press one on.
+void expect_report(const std::string& output, const std::string& message_start);
+
 // The real program on a private 1920 x 1080 X server, started from the
 // project folder unless a test says otherwise.
 class ProgramTest : public ::testing::Test {
@@ -43,9 +51,11 @@ protected:
 
     e2e::Display* display() { return screen.connection(); }
 
+    // Starts the program under test, unless `extra` names another program
+    // (one that runs it).
     void start(const e2e::ProgramLaunch& extra = {});
     // Starts the program and waits until its window shows the field.
-    e2e::Window start_and_wait_for_window();
+    e2e::Window start_and_wait_for_window(const e2e::ProgramLaunch& extra = {});
     // Ends the program with a released Escape and expects exit status 0.
     void quit_with_escape();
     std::string program_output();

@@ -73,16 +73,6 @@ TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
     quit_with_escape();
 }
 
-// The fatal-error report: on standard output, then exit status 255 without
-// waiting for a key when there is no terminal to press one on.
-void expect_report(const std::string& output, const std::string& message_start) {
-    const std::string first = "Exception caught: " + message_start;
-    EXPECT_EQ(output.rfind(first, 0), 0U) << output;
-    const std::string prompt = "\n(press any key to close this console window)\n";
-    ASSERT_GE(output.size(), prompt.size()) << output;
-    EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << output;
-}
-
 TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {
     QTemporaryDir elsewhere;
     start({.working_directory = elsewhere.path().toStdString()});
