@@ -271,5 +271,46 @@ TEST_F(InputTest, AWindowSmallerThanTheFieldLosesNothing) {
     quit_with_escape();
 }
 
+// A screen smaller than the field: the window, and the component in it,
+// are smaller than the field from the start.
+class SmallScreenTest : public ProgramTest {
+protected:
+    static constexpr int width = 640;
+    static constexpr int height = 480;
+
+    SmallScreenTest() : ProgramTest(width, height) {}
+};
+
+TEST_F(SmallScreenTest, ShowsWhatFitsAndTakesPressesEverywhere) {
+    const e2e::Window window = start_and_wait_for_window();
+    EXPECT_EQ(e2e::window_rectangle(display(), window), (e2e::Rectangle{0, 0, width, height}));
+    constexpr e2e::Rectangle visible_field{field_origin, field_origin, width - field_origin,
+                                           height - field_origin};
+    const auto cell_colours_only = [&] {
+        const e2e::Screenshot shot = e2e::grab_screen(display(), visible_field);
+        return shot.count_pixels(empty_rgb) + shot.count_pixels(tree_rgb) +
+                   shot.count_pixels(burning_rgb) ==
+               shot.pixels().size();
+    };
+    EXPECT_TRUE(cell_colours_only());
+
+    for (unsigned button = e2e::kLeftButton; button <= e2e::kWheelDownButton; ++button) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {0, 0}, {16, 16}, {320, 240}, {639, 0}, {0, 479}, {639, 479}, {638, 478}}) {
+            e2e::click(display(), x, y, button);
+        }
+    }
+    for (const char* key : navigation_keys) {
+        e2e::tap_key(display(), e2e::keysym_from_name(key));
+    }
+    const e2e::Screenshot before = e2e::grab_screen(display(), visible_field);
+    EXPECT_TRUE(e2e::wait_until(
+        [&] { return e2e::grab_screen(display(), visible_field).pixels() != before.pixels(); },
+        10s))
+        << program_output();
+    EXPECT_TRUE(cell_colours_only());
+    quit_with_escape();
+}
+
 }  // namespace
 }  // namespace glutheide_e2e

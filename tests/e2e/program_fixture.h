@@ -46,6 +46,10 @@ void expect_report(const std::string& output, const std::string& message_start);
 // project folder unless a test says otherwise.
 class ProgramTest : public ::testing::Test {
 protected:
+    ProgramTest() = default;
+    // On a screen of another size.
+    ProgramTest(int width, int height) : screen{width, height} {}
+
     e2e::VirtualScreen screen{screen_width, screen_height};
     std::optional<e2e::ProgramRun> program;
 
