@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -37,9 +38,13 @@ QString load_theme(const std::string& theme, const std::filesystem::path& workin
     if (!file.open(QIODevice::ReadOnly)) {
         throw cannot_read(path, file);
     }
-    // One byte beyond the limit tells a style sheet at the limit from a
-    // larger file without reading, or making room for, the rest of it.
-    const QByteArray style_sheet = file.read(max_theme_bytes + 1);
+    // A small theme needs no buffer of the limit's size: room for the
+    // file's size, or for the limit where a file tells no size (those of
+    // /proc). One byte more tells a file at the limit from a larger one
+    // without reading, or making room for, the rest of it.
+    const qint64 size = file.size();
+    const qint64 expected = size > 0 ? std::min<qint64>(size, max_theme_bytes) : max_theme_bytes;
+    const QByteArray style_sheet = file.read(expected + 1);
     // A failed read returns what it got so far; it must not pass for a
     // shorter (or empty) theme.
     if (file.error() != QFileDevice::NoError) {
