@@ -33,5 +33,5 @@ bool is_key_held(quint32 native_scan_code) {
         return false;
     }
     const auto byte = keys->keys[native_scan_code / bits_per_byte];
-    return (byte >> (native_scan_code % bits_per_byte) & 1U) != 0;
+    return ((byte >> (native_scan_code % bits_per_byte)) & 1U) != 0;
 }
