@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/key_state.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -17,7 +19,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         switch (event->type()) {
             case QEvent::KeyRelease: {
                 const auto* key_event = static_cast<QKeyEvent*>(event);
-                if (!key_event->isAutoRepeat()) {
+                // An X server repeats a held key as a release and a press.
+                // Qt marks such a release as a repeat only if the press has
+                // already been read, which on a busy machine it may not
+                // have been; the key's state tells for certain.
+                if (!key_event->isAutoRepeat() && !is_key_held(key_event->nativeScanCode())) {
                     emit key_released(key_event->key());
                 }
                 break;

@@ -21,7 +21,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 signals:
-    // A key was let go (auto-repeat releases are not reported).
+    // A key was let go (auto-repeat releases are not reported, nor is a
+    // release while the window system still holds the key down).
     void key_released(int key);
     // A mouse button was pressed, or the wheel turned one or more steps: both
     // count as presses at the pointer's position, in screen coordinates.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -39,6 +40,17 @@ void pass_on(QtMsgType type, const QMessageLogContext& context, const QString& m
     }
 }
 
+// Reports and ends the process at once. The fatal paths below may not
+// return and cannot be unwound through (Qt's is noexcept, std::terminate's
+// has nothing left to unwind to), and a half-made or half-working GUI must
+// not be torn down.
+[[noreturn]] void report_and_exit(const Exception& exception) {
+    Console console(console_title);
+    report_exception(exception, console);
+    std::fflush(nullptr);
+    std::_Exit(static_cast<unsigned char>(fatal_exit_code));
+}
+
 [[noreturn]] void report_fatal(const QString& message) {
     std::string text;
     {
@@ -48,12 +60,25 @@ void pass_on(QtMsgType type, const QMessageLogContext& context, const QString& m
         }
     }
     text += message.toStdString();
-    Console console(console_title);
-    report_exception(Exception(text), console);
-    std::fflush(nullptr);
-    // Qt's fatal path may not return and cannot be unwound through (it is
-    // noexcept), and the half-made QApplication must not be torn down.
-    std::_Exit(static_cast<unsigned char>(fatal_exit_code));
+    report_and_exit(Exception(text));
+}
+
+// std::terminate runs this where the exception was thrown, before any
+// unwinding, so the stack of an Exception made here shows that place.
+[[noreturn]] void report_uncaught_exception() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) {
+        report_and_exit(Exception("std::terminate was called without an exception"));
+    }
+    try {
+        std::rethrow_exception(current);
+    } catch (const Exception& exception) {
+        report_and_exit(exception);
+    } catch (const std::exception& exception) {
+        report_and_exit(Exception(exception.what()));
+    } catch (...) {
+        report_and_exit(Exception("an exception of an unknown type"));
+    }
 }
 
 void handle_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -77,4 +102,8 @@ void install_fatal_message_report() {
     if (previous != handle_message) {
         previous_handler = previous;
     }
+}
+
+void install_uncaught_exception_report() {
+    std::set_terminate(report_uncaught_exception);
 }

@@ -19,3 +19,9 @@ int report_exception(const Exception& exception, Console& console);
 // installed, such a message takes our report path and exit code instead, and
 // Qt's platform warnings that led up to it become part of the report.
 void install_fatal_message_report();
+
+// An exception that no handler catches ends the process through
+// std::terminate, with an abort. Once this is installed, it takes our report
+// path and exit code instead, with the stack it was thrown from (the stack
+// is not unwound first, so nothing of a half-working GUI is torn down).
+void install_uncaught_exception_report();

@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[]) {
     install_fatal_message_report();
+    install_uncaught_exception_report();
     try {
         // The program takes no arguments. Qt would act on some (-platform,
         // -reverse, -stylesheet ...), so it sees the program's name alone.

@@ -1,14 +1,46 @@
 #include "platform/console.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <string>
 
+#include <pthread.h>
 #include <termios.h>
 
 namespace {
 // xterm's "set window title" sequence, understood by every common terminal.
 constexpr std::string_view title_start = "\033]0;";
 constexpr std::string_view title_end = "\007";
+
+// Writing to a pipe that no one reads any more raises SIGPIPE, whose default
+// ends the process at once, before it can return its exit status. While
+// this lives, the signal is held back for the calling thread; one that a
+// write of ours raised is taken back before the signal is let through again.
+class SigpipeHeldBack {
+public:
+    SigpipeHeldBack() {
+        ::sigemptyset(&pipe_signal);
+        ::sigaddset(&pipe_signal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous_mask);
+    }
+    ~SigpipeHeldBack() { ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr); }
+
+    SigpipeHeldBack(const SigpipeHeldBack&) = delete;
+    SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
+
+    // After a write failed with EPIPE, which raised the signal.
+    void take_back_raised_signal() {
+        const timespec no_wait{};
+        while (::sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    sigset_t pipe_signal{};
+    sigset_t previous_mask{};
+};
+
 }  // namespace
 
 Console::Console(std::string_view title, int output_fd, int input_fd)
@@ -30,11 +62,15 @@ void Console::display_close_message() {
 }
 
 void Console::write_all(std::string_view text) {
+    SigpipeHeldBack held_back;
     while (!text.empty()) {
         const ssize_t written = ::write(output, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
+            }
+            if (errno == EPIPE) {
+                held_back.take_back_raised_signal();
             }
             return;  // Nowhere left to report to; the exit status still tells.
         }

@@ -7,7 +7,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libboost-stacktrace-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst-dev
+  libxcb1-dev xvfb xauth libx11-dev libxtst-dev
+  valgrind
 )
 
 missing=()

@@ -2,9 +2,24 @@
 
 namespace glutheide_e2e {
 
+bool field_keeps_changing(e2e::Display* display, std::chrono::milliseconds timeout) {
+    const auto before = field_on_screen(display);
+    return e2e::wait_until([&] { return *field_on_screen(display) != *before; }, timeout);
+}
+
+void expect_report(const std::string& output, const std::string& message_start) {
+    const std::string first = "Exception caught: " + message_start;
+    EXPECT_EQ(output.rfind(first, 0), 0U) << output;
+    const std::string prompt = "\n(press any key to close this console window)\n";
+    ASSERT_GE(output.size(), prompt.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << output;
+}
+
 void ProgramTest::start(const e2e::ProgramLaunch& extra) {
     e2e::ProgramLaunch launch = extra;
-    launch.program = GLUTHEIDE_BINARY;
+    if (launch.program.empty()) {
+        launch.program = GLUTHEIDE_BINARY;
+    }
     if (launch.working_directory.empty()) {
         launch.working_directory = GLUTHEIDE_SOURCE_DIR;
     }
@@ -14,8 +29,8 @@ void ProgramTest::start(const e2e::ProgramLaunch& extra) {
     program.emplace(launch);
 }
 
-e2e::Window ProgramTest::start_and_wait_for_window() {
-    start();
+e2e::Window ProgramTest::start_and_wait_for_window(const e2e::ProgramLaunch& extra) {
+    start(extra);
     const auto window = e2e::wait_for_window(display(), window_title, 20s);
     EXPECT_TRUE(window.has_value()) << program_output();
     // Shown means painted: the field's corner is no longer the display's black

@@ -30,6 +30,22 @@ TEST_F(WindowTest, PressingEscapeDoesNothingReleasingItEndsTheProgram) {
     EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
 }
 
+// A held key is repeated by the X server as pairs of a release and a press.
+// Qt calls a release a repeat only when the paired press has already
+// arrived; on a busy machine it may not have, and the release reaches the
+// program as a real one while Escape is still held.
+TEST_F(WindowTest, AReleaseOfEscapeWhileItIsStillHeldDoesNotEndTheProgram) {
+    const e2e::Window window = start_and_wait_for_window();
+    e2e::move_pointer(display(), 1500, 800);
+    const e2e::KeySym escape = e2e::keysym_from_name("Escape");
+    e2e::press_key(display(), escape);
+    ASSERT_TRUE(e2e::deliver_key_release(display(), window, escape));
+    EXPECT_FALSE(program->wait_for_exit(1s).has_value())
+        << "a repeat's release ended it while Escape was held";
+    e2e::release_key(display(), escape);
+    EXPECT_EQ(program->wait_for_exit(20s), 0) << program_output();
+}
+
 TEST_F(WindowTest, OtherKeysDoNotEndTheProgram) {
     start_and_wait_for_window();
     e2e::move_pointer(display(), 1500, 800);
@@ -71,16 +87,6 @@ TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
         20s))
         << "the panel stands at the right of the field, as without arguments";
     quit_with_escape();
-}
-
-// The fatal-error report: on standard output, then exit status 255 without
-// waiting for a key when there is no terminal to press one on.
-void expect_report(const std::string& output, const std::string& message_start) {
-    const std::string first = "Exception caught: " + message_start;
-    EXPECT_EQ(output.rfind(first, 0), 0U) << output;
-    const std::string prompt = "\n(press any key to close this console window)\n";
-    ASSERT_GE(output.size(), prompt.size()) << output;
-    EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << output;
 }
 
 TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -67,6 +69,30 @@ TEST(Console, WithoutATerminalWritesPlainLinesAndDoesNotWait) {
     }
     EXPECT_EQ(drain(output.read_end),
               "Exception caught: something\n(press any key to close this console window)\n");
+}
+
+// A launcher may have closed the program's output before the program has
+// anything to report. The report then goes nowhere, but the exit status
+// must still tell: writing must not end the process with SIGPIPE, nor leave
+// that signal waiting or held back for later.
+TEST(Console, AnOutputThatNoOneReadsAnyMoreDoesNotEndTheProcess) {
+    Pipe output;
+    Pipe input;
+    ::close(output.read_end);
+    output.read_end = -1;
+    sigset_t mask_before;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_before), 0);
+    {
+        Console console("Console", output.write_end, input.read_end);
+        console.write_line("Exception caught: something");
+        console.display_close_message();
+    }
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(::sigismember(&pending, SIGPIPE), 0);
+    sigset_t mask_after;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_after), 0);
+    EXPECT_EQ(::sigismember(&mask_after, SIGPIPE), ::sigismember(&mask_before, SIGPIPE));
 }
 
 TEST(Console, OnATerminalSetsTheTitle) {

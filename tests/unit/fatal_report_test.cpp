@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -43,5 +46,43 @@ TEST(FatalReport, ShowsMessageStackAndPromptAndEndsWithMinusOne) {
     ASSERT_GE(text.size(), prompt.size());
     EXPECT_EQ(text.substr(text.size() - prompt.size()), prompt) << text;
 }
+
+// Qt's widgets throw std::bad_alloc when memory runs out (as under a limit
+// on the address space), and such an exception passes no handler of ours
+// on its way out. It is a fatal error like any other: reported on standard
+// output with the stack it was thrown from, and status 255, not an abort.
+struct UncaughtCase {
+    const char* name;
+    void (*escape)();
+    const char* report;  // a regular expression
+};
+
+class UncaughtException : public ::testing::TestWithParam<UncaughtCase> {};
+
+TEST_P(UncaughtException, IsReportedLikeAnyFatalErrorAndEndsWith255) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The death test reads standard error; the report goes to standard output.
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            install_uncaught_exception_report();
+            // Nothing catches what leaves a thread's function.
+            std::thread(GetParam().escape).join();
+        },
+        ::testing::ExitedWithCode(255), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UncaughtException,
+    ::testing::Values(
+        UncaughtCase{"OutOfMemory", [] { throw std::bad_alloc(); },
+                     "Exception caught: std::bad_alloc\n    at .*\n[(]press any key to close"},
+        UncaughtCase{"StandardException", [] { throw std::runtime_error("Broken pipe"); },
+                     "Exception caught: Broken pipe\n    at "},
+        UncaughtCase{"OurOwn", [] { throw Exception("No themes found"); },
+                     "Exception caught: No themes found\n    at "},
+        UncaughtCase{"AnythingElse", [] { throw 42; },
+                     "Exception caught: an exception of an unknown type\n    at "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,6 +75,23 @@ void tap_key(Display* display, KeySym key) {
     release_key(display, key);
 }
 
+bool deliver_key_release(Display* display, Window window, KeySym key) {
+    XErrorLog::install();
+    const auto errors_before = XErrorLog::error_count();
+    XEvent event{};
+    event.xkey.type = KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = key_code_for(display, key);
+    XSendEvent(display, window, True, KeyReleaseMask, &event);
+    send(display);
+    return XErrorLog::error_count() == errors_before;
+}
+
 KeySym keysym_from_name(const std::string& name) {
     const KeySym key = XStringToKeysym(name.c_str());
     if (key == NoSymbol) {

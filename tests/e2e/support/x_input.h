@@ -34,6 +34,13 @@ void press_key(Display* display, KeySym key);
 void release_key(Display* display, KeySym key);
 void tap_key(Display* display, KeySym key);
 
+// Delivers a KeyRelease of the key to the window alone, with SendEvent: the
+// server's own record of the key (down or up) stays as it is. This is what
+// a client sees of a key that the server repeats while it is held (a release
+// whose paired press has not been read yet). Returns false if the server
+// rejected the request.
+bool deliver_key_release(Display* display, Window window, KeySym key);
+
 // "Escape", "a", "F1", "space", "Return"... as in <X11/keysymdef.h>
 // without the XK_ prefix, so tests need no X headers. Throws
 // std::invalid_argument for an unknown name.
