@@ -42,6 +42,23 @@ void cell_fills(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * field_size * field_size);
 }
 
+// The same fills written past the cache, as the program writes them into
+// the window's pixels. Into this private buffer, which the cache holds, they
+// cost more; into the display's memory, which the X server has just read,
+// they cost less (see the README's figures of the whole program).
+void cell_fills_streamed(benchmark::State& state) {
+    Scene scene;
+    const QRect clip(QPoint(0, 0), screen_size);
+    for (auto _ : state) {
+        Canvas gc(scene.image, clip, QPoint(), PixelWrites::streamed);
+        scene.options->draw_cells(gc);
+        gc.settle();
+        benchmark::DoNotOptimize(scene.image.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * field_size * field_size);
+}
+
 // A frame as the render callback makes it in the main loop, which asks for
 // the field's area only: a generation, the background where no cell covers
 // it, and the cells. The forest evolves from frame to frame, as on screen.
@@ -71,6 +88,7 @@ void widget_frame(benchmark::State& state) {
 }
 
 BENCHMARK(cell_fills)->Unit(benchmark::kMillisecond);
+BENCHMARK(cell_fills_streamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(render_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(widget_frame)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "platform/canvas.h"
 
-Canvas::Canvas(QImage& target, const QRect& requested_clip, const QPoint& origin) {
+Canvas::Canvas(QImage& target, const QRect& requested_clip, const QPoint& origin,
+               PixelWrites writes)
+    : writes(writes) {
     // The buffer's extent, seen from the canvas.
     const QRect buffer(-origin, target.size());
     clip = requested_clip.intersected(buffer);
@@ -16,7 +18,19 @@ Canvas::Canvas(QImage& target, const QRect& requested_clip, const QPoint& origin
     origin_offset = static_cast<std::ptrdiff_t>(origin.y()) * stride + origin.x();
 }
 
+void Canvas::settle() const {
+#if defined(__SSE2__)
+    if (writes == PixelWrites::streamed) {
+        _mm_sfence();
+    }
+#endif
+}
+
 void Canvas::fill(const QRectF& rect, const Colorf& colour) {
+    if (std::isnan(rect.x()) || std::isnan(rect.y()) || std::isnan(rect.width()) ||
+        std::isnan(rect.height())) {
+        return;  // covers no pixel centre
+    }
     // A pixel belongs to the rectangle when its centre does.
     const auto first = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
     const auto clamped = [](double edge) { return std::clamp(edge, -1e9, 1e9); };

@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -35,6 +39,12 @@ private:
     }
 };
 
+// How a canvas writes single pixels. Pixels that go to the display are not
+// read here again, and the X server reads them from its own cache: streamed
+// past the cache, a row of sixteen fills makes one whole cache line that
+// never has to be fetched first. Pixels read again soon belong in the cache.
+enum class PixelWrites { cached, streamed };
+
 // What the program draws with: a pixel buffer seen through an origin and a
 // clip rectangle. Fills outside the clip rectangle or the buffer have no
 // effect, so drawing can never write outside the buffer. All colours the
@@ -43,7 +53,11 @@ class Canvas {
 public:
     // `target` must be QImage::Format_RGB32 or Format_ARGB32. Canvas point
     // (0, 0) lies at `origin` in the target; `clip` is in canvas points.
-    Canvas(QImage& target, const QRect& clip, const QPoint& origin = {});
+    Canvas(QImage& target, const QRect& clip, const QPoint& origin = {},
+           PixelWrites writes = PixelWrites::cached);
+    // Makes streamed pixels visible to every other reader, such as the X
+    // server; due before the buffer is handed on.
+    void settle() const;
 
     // The area drawing can change, in canvas points: the clip rectangle as
     // far as it lies on the buffer.
@@ -52,13 +66,26 @@ public:
     // Fills the pixels whose centres lie in `rect`.
     void fill(const QRectF& rect, const Colorf& colour);
 
-    // Fills the pixels from (x1, y1) up to, not including, (x2, y2). Called
-    // for every cell of the field in every frame, so it stays inline and
-    // cheap: a one-pixel fill, which is what a cell is, takes a short path,
-    // and where the call shows the size the compiler drops the general one.
+    PixelWrites pixel_writes() const { return writes; }
+
+    // Fills the pixels from (x1, y1) up to, not including, (x2, y2).
     void fill(int x1, int y1, int x2, int y2, Pixel pixel) {
+        if (writes == PixelWrites::streamed) {
+            fill_as<PixelWrites::streamed>(x1, y1, x2, y2, pixel);
+        } else {
+            fill_as<PixelWrites::cached>(x1, y1, x2, y2, pixel);
+        }
+    }
+
+    // The same, for a caller that knows how this canvas writes, so that a
+    // loop of fills does not ask each time: the cells' fills, 422,500 in
+    // every frame. Inline and cheap: a one-pixel fill, which is what a cell
+    // is, takes a short path, and where the call shows the size the
+    // compiler drops the general one.
+    template <PixelWrites kind>
+    void fill_as(int x1, int y1, int x2, int y2, Pixel pixel) {
         if (std::int64_t{x2} - x1 == 1 && std::int64_t{y2} - y1 == 1) {
-            fill_pixel(x1, y1, pixel);
+            fill_pixel<kind>(x1, y1, pixel);
             return;
         }
         const std::ptrdiff_t left = std::max<std::ptrdiff_t>(x1, clip_left);
@@ -74,6 +101,7 @@ public:
     }
 
 private:
+    template <PixelWrites kind>
     void fill_pixel(std::ptrdiff_t x, std::ptrdiff_t y, Pixel pixel) {
         // One unsigned comparison per axis: a point left of or above the
         // clip wraps around to a huge offset. The row first: along a row of
@@ -84,7 +112,14 @@ private:
         const bool column_inside = static_cast<std::size_t>(x - clip_left) <
                                    static_cast<std::size_t>(clip_right - clip_left);
         if (row_inside && column_inside) {
-            pixels[origin_offset + y * stride + x] = pixel.value;
+            std::uint32_t* const at = &pixels[origin_offset + y * stride + x];
+#if defined(__SSE2__)
+            if constexpr (kind == PixelWrites::streamed) {
+                _mm_stream_si32(reinterpret_cast<int*>(at), static_cast<int>(pixel.value));
+                return;
+            }
+#endif
+            *at = pixel.value;
         }
     }
 
@@ -101,4 +136,5 @@ private:
     // Index of canvas point (0, 0) in `pixels`; it may lie outside the
     // buffer, but every index formed for a pixel inside the clip does not.
     std::ptrdiff_t origin_offset = 0;
+    PixelWrites writes = PixelWrites::cached;
 };

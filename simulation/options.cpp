@@ -53,6 +53,33 @@ constexpr Pixel background_pixel = Pixel::from(Options::background_colour);
 // is read a cache line, sixteen cells, at a time.
 constexpr int band_width = 16;
 
+// One fill per cell, in the colour of its state; a cell in any other
+// state shows the background (see on_render). The canvas is a copy that
+// nothing else can see, so the compiler keeps its clip and buffer in
+// registers for all the fills instead of reading them again for each.
+template <PixelWrites kind>
+void fill_cells(const Field& field, Canvas canvas) {
+    // The fills go row by row through bands of columns: each row of a band
+    // writes neighbouring pixels, and the band's columns of cells stay in
+    // the cache from one row to the next. The fills do not overlap, so
+    // their order does not change the picture.
+    for (int first = 0, end = 0; first < field_size; first = end) {
+        // Bands end on a cache line's edge, where rows of 16 pixels begin.
+        end =
+            std::min(first + band_width - (Options::field_origin + first) % band_width, field_size);
+        for (int j = 0; j < field_size; ++j) {
+            const int y = Options::field_origin + j;
+            for (int i = first; i < end; ++i) {
+                const auto state = static_cast<std::size_t>(field[i][j]);
+                const int x = Options::field_origin + i;
+                canvas.fill_as<kind>(
+                    x, y, x + 1, y + 1,
+                    state < cell_pixels.size() ? cell_pixels[state] : background_pixel);
+            }
+        }
+    }
+}
+
 // The probability in three significant digits, as a default-formatted
 // stream writes it: "0", "0.00503", "0.0955", "0.91", "1".
 std::string probability_text(float probability) {
@@ -146,28 +173,10 @@ void Options::fill_background(Canvas& gc, const QRect& area) const {
 }
 
 void Options::draw_cells(Canvas& gc) const {
-    // The fills go through a copy of the canvas that nothing else can see,
-    // so the compiler keeps its clip and buffer in registers for all of
-    // them instead of reading them again for each.
-    Canvas canvas = gc;
-    const Field& field = grid();
-    // The fills go row by row through bands of columns: each row of a band
-    // writes neighbouring pixels, and the band's columns of cells stay in
-    // the cache from one row to the next. The fills do not overlap, so
-    // their order does not change the picture.
-    for (int first = 0; first < field_size; first += band_width) {
-        const int end = std::min(first + band_width, field_size);
-        for (int j = 0; j < field_size; ++j) {
-            const int y = field_origin + j;
-            for (int i = first; i < end; ++i) {
-                const auto state = static_cast<std::size_t>(field[i][j]);
-                const int x = field_origin + i;
-                // A cell in any other state draws nothing: the background
-                // shows there (see on_render).
-                canvas.fill(x, y, x + 1, y + 1,
-                            state < cell_pixels.size() ? cell_pixels[state] : background_pixel);
-            }
-        }
+    if (gc.pixel_writes() == PixelWrites::streamed) {
+        fill_cells<PixelWrites::streamed>(grid(), gc);
+    } else {
+        fill_cells<PixelWrites::cached>(grid(), gc);
     }
 }
 
@@ -296,8 +305,9 @@ void Options::paintEvent(QPaintEvent* event) {
     QPoint origin;
     if (QImage* window_pixels = direct_target(origin);
         window_pixels != nullptr && event->region().rectCount() == 1) {
-        Canvas gc(*window_pixels, area, origin);
+        Canvas gc(*window_pixels, area, origin, PixelWrites::streamed);
         paint(gc, area);
+        gc.settle();
         return;
     }
     QImage scratch(area.size(), QImage::Format_RGB32);
