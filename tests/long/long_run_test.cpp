@@ -1,3 +1,4 @@
+#include "lockstep.h"
 #include "options_fixture.h"
 #include "plain_forest.h"
 
@@ -69,11 +70,9 @@ TEST_P(LongRun, TheStepMatchesThePlainRuleInEveryGeneration) {
         if (generation % ignition_interval == 0) {
             const int x = anywhere(user);
             const int y = anywhere(user);
-            options->on_mouse_down(QPoint(x, y));
-            plain->ignite(x, y);
+            ignite_both(*options, *plain, QPoint(x, y));
         }
-        options->step();
-        plain->step();
+        step_both(*options, *plain);
         ASSERT_EQ(RandomGenerator::shared().current_state(), plain->generator.current_state())
             << "generation " << generation;
         ASSERT_TRUE(options->grid() == plain->grid) << "generation " << generation;

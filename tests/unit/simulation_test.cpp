@@ -1,3 +1,4 @@
+#include "lockstep.h"
 #include "options_fixture.h"
 #include "plain_forest.h"
 
@@ -114,11 +115,9 @@ TEST_P(AgainstThePlainRule, SameFieldsAndSameDrawsAfterEveryStep) {
         for (int press = generation % 4; press > 0; --press) {
             const int x = anywhere(user);
             const int y = anywhere(user);
-            options->on_mouse_down(QPoint(x, y));
-            plain->ignite(x, y);
+            ignite_both(*options, *plain, QPoint(x, y));
         }
-        options->step();
-        plain->step();
+        step_both(*options, *plain);
         ASSERT_EQ(options->grid(), plain->grid) << "generation " << generation;
         ASSERT_EQ(options->previous(), plain->previous) << "generation " << generation;
         ASSERT_EQ(RandomGenerator::shared().current_state(), plain->generator.current_state())
