@@ -78,6 +78,12 @@ void Console::write_all(std::string_view text) {
     }
 }
 
+void ignore_closed_outputs() {
+    // An ignored signal stays ignored in a program started from here; the
+    // program starts none.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 void Console::wait_for_key() {
     termios saved{};
     const bool raw_mode = ::tcgetattr(input, &saved) == 0;

@@ -32,3 +32,11 @@ private:
     int output;
     int input;
 };
+
+// The program's outputs carry only Qt's warnings and the fatal-error report,
+// and a launcher that has gone away may have left them on a pipe that no
+// one reads. A write there raises SIGPIPE, whose default ends the process
+// at once. After this, such a write fails instead, in every thread, and the
+// program runs on as it would with its output open. Call it before
+// anything can write.
+void ignore_closed_outputs();

@@ -89,6 +89,18 @@ TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
     quit_with_escape();
 }
 
+// A launcher that has gone away leaves the program's output on a pipe that
+// no one reads. Without XDG_RUNTIME_DIR (under sudo, ssh or cron) Qt writes
+// a warning there before the first frame, and any later warning would do
+// the same; none of these writes may end the program.
+TEST_F(WindowTest, RunsAsUsualWithItsOutputOnAPipeNoOneReads) {
+    start_and_wait_for_window({.program = GLUTHEIDE_CLOSED_OUTPUT_LAUNCHER,
+                               .arguments = {GLUTHEIDE_BINARY},
+                               .environment_removals = {"XDG_RUNTIME_DIR"}});
+    EXPECT_TRUE(field_keeps_changing(display()));
+    quit_with_escape();
+}
+
 TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {
     QTemporaryDir elsewhere;
     start({.working_directory = elsewhere.path().toStdString()});

@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -93,6 +95,27 @@ TEST(Console, AnOutputThatNoOneReadsAnyMoreDoesNotEndTheProcess) {
     sigset_t mask_after;
     ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask_after), 0);
     EXPECT_EQ(::sigismember(&mask_after, SIGPIPE), ::sigismember(&mask_before, SIGPIPE));
+}
+
+// Qt writes its warnings to standard error from any thread, unguarded; a
+// launcher that has gone away leaves that on a pipe no one reads.
+TEST(ClosedOutputs, AWriteToThemFailsInsteadOfEndingTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_DFL);  // as a process starts
+            ignore_closed_outputs();
+            Pipe output;
+            ::close(output.read_end);
+            output.read_end = -1;
+            const auto write_once = [&] {
+                return ::write(output.write_end, "warning\n", 8) < 0 && errno == EPIPE;
+            };
+            bool other_thread_failed = false;
+            std::thread([&] { other_thread_failed = write_once(); }).join();
+            std::exit(write_once() && other_thread_failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Console, OnATerminalSetsTheTitle) {
