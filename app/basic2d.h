@@ -8,8 +8,9 @@
 class Basic2D {
 public:
     static constexpr const char* window_title = "Glutheide";
-    // A display flip waits for the next refresh; with no refresh rate given,
-    // frames come at most every 10 ms, 100 a second.
+    // Frames, and with them generations, begin at least 10 ms apart: at most
+    // 100 a second, so the forest runs at the same speed on every machine
+    // fast enough for it, not as fast as each can draw (see FramePacer).
     static constexpr std::chrono::milliseconds frame_interval{10};
 
     // Runs the program's whole window life; returns 0 once the user ends it.

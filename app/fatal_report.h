@@ -3,7 +3,9 @@
 #include "platform/console.h"
 #include "platform/exception.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view console_title = "Console";
 inline constexpr std::string_view report_prefix = "Exception caught: ";
@@ -19,6 +21,23 @@ int report_exception(const Exception& exception, Console& console);
 // installed, such a message takes our report path and exit code instead, and
 // Qt's platform warnings that led up to it become part of the report.
 void install_fatal_message_report();
+
+// Where the program was told to find its display.
+struct DisplayEnvironment {
+    std::string display{};          // DISPLAY; empty when not set
+    std::string wayland_display{};  // WAYLAND_DISPLAY
+    std::string platform{};         // QT_QPA_PLATFORM: Qt's platform plugin, if one is chosen
+
+    static DisplayEnvironment current();
+};
+
+// The report's message for Qt's fatal `message`, after the platform
+// `warnings` that led up to it. When no display could be reached, it says
+// which one was tried, or that none is set, and leaves out Qt's general
+// advice ("Reinstalling the application may fix this problem."), which does
+// not apply; Qt's list of platform plugins stays only when one was chosen.
+std::string fatal_message_text(std::string_view message, const std::vector<std::string>& warnings,
+                               const DisplayEnvironment& environment);
 
 // An exception that no handler catches ends the process through
 // std::terminate, with an abort. Once this is installed, it takes our report

@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 
 int main(int argc, char* argv[]) {
+    ignore_closed_outputs();
     install_fatal_message_report();
     install_uncaught_exception_report();
     try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
@@ -41,13 +42,28 @@ private:
     sigset_t previous_mask{};
 };
 
+// The signals by which a terminal stops a background job that uses it.
+sigset_t terminal_stops() {
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    ::sigaddset(&signals, SIGTTOU);
+    ::sigaddset(&signals, SIGTTIN);
+    return signals;
+}
+
 }  // namespace
 
 Console::Console(std::string_view title, int output_fd, int input_fd)
     : output(output_fd), input(input_fd) {
+    const sigset_t stops = terminal_stops();
+    ::pthread_sigmask(SIG_BLOCK, &stops, &mask_before);
     if (::isatty(output)) {
         write_all(std::string(title_start) + std::string(title) + std::string(title_end));
     }
+}
+
+Console::~Console() {
+    ::pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
 void Console::write_line(std::string_view text) {
@@ -56,9 +72,24 @@ void Console::write_line(std::string_view text) {
 
 void Console::display_close_message() {
     write_line(close_prompt);
-    if (::isatty(input)) {
+    if (user_can_answer()) {
         wait_for_key();
     }
+}
+
+bool Console::user_can_answer() const {
+    if (!::isatty(output) || !::isatty(input)) {
+        return false;
+    }
+    struct stat output_status {};
+    struct stat input_status {};
+    if (::fstat(output, &output_status) != 0 || ::fstat(input, &input_status) != 0 ||
+        output_status.st_rdev != input_status.st_rdev) {
+        return false;
+    }
+    // Fails, with -1, for a terminal that is not the program's own.
+    const pid_t foreground = ::tcgetpgrp(input);
+    return foreground > 0 && foreground == ::getpgrp();
 }
 
 void Console::write_all(std::string_view text) {
@@ -76,6 +107,12 @@ void Console::write_all(std::string_view text) {
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+void ignore_closed_outputs() {
+    // An ignored signal stays ignored in a program started from here; the
+    // program starts none.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void Console::wait_for_key() {

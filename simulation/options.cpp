@@ -2,6 +2,7 @@
 
 #include "platform/random_generator.h"
 #include "simulation/generation.h"
+#include "simulation/neighbourhood_box.h"
 #include "simulation/probability_slider.h"
 
 #include <QComboBox>
@@ -115,7 +116,7 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
     growth_label = create_label(growth_slider);
     growth_label->setObjectName(QStringLiteral("growth_label"));
 
-    neighbourhood_box = new QComboBox(this);
+    neighbourhood_box = new NeighbourhoodBox(this);
     neighbourhood_box->setObjectName(QStringLiteral("neighbourhood_box"));
     neighbourhood_menu << QStringLiteral("4-er Nachbarschaft")
                        << QStringLiteral("8-er Nachbarschaft");

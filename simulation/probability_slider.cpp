@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 ProbabilitySlider::ProbabilitySlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
@@ -20,13 +21,14 @@ void ProbabilitySlider::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         default:
-            QSlider::keyPressEvent(event);
+            // Left to the parents, as a key the slider does not know would be.
+            event->ignore();
     }
 }
 
 void ProbabilitySlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || maximum() == minimum()) {
-        QSlider::mousePressEvent(event);
+        event->ignore();
         return;
     }
     QStyleOptionSlider option;
@@ -43,4 +45,8 @@ void ProbabilitySlider::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
+}
+
+void ProbabilitySlider::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <string>
 
 namespace glutheide_e2e {
@@ -89,6 +90,18 @@ TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
     quit_with_escape();
 }
 
+// A launcher that has gone away leaves the program's output on a pipe that
+// no one reads. Without XDG_RUNTIME_DIR (under sudo, ssh or cron) Qt writes
+// a warning there before the first frame, and any later warning would do
+// the same; none of these writes may end the program.
+TEST_F(WindowTest, RunsAsUsualWithItsOutputOnAPipeNoOneReads) {
+    start_and_wait_for_window({.program = GLUTHEIDE_CLOSED_OUTPUT_LAUNCHER,
+                               .arguments = {GLUTHEIDE_BINARY},
+                               .environment_removals = {"XDG_RUNTIME_DIR"}});
+    EXPECT_TRUE(field_keeps_changing(display()));
+    quit_with_escape();
+}
+
 TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {
     QTemporaryDir elsewhere;
     start({.working_directory = elsewhere.path().toStdString()});
@@ -100,29 +113,50 @@ TEST_F(WindowTest, WithoutThemesTheProgramReportsAndEndsWith255) {
 
 struct DisplayCase {
     const char* name;
-    const char* display;  // nullptr: DISPLAY not set at all
+    std::map<std::string, std::string> environment;  // besides these, none of the three is set
+    const char* message;                             // what the report says first
 };
 
 class WithoutADisplay : public ProgramTest, public ::testing::WithParamInterface<DisplayCase> {};
 
-TEST_P(WithoutADisplay, TheProgramReportsAndEndsWith255) {
+TEST_P(WithoutADisplay, TheProgramSaysWhichDisplayItTriedAndEndsWith255) {
     e2e::ProgramLaunch launch{
         .program = GLUTHEIDE_BINARY,
         .working_directory = GLUTHEIDE_SOURCE_DIR,
+        .environment_overrides = GetParam().environment,
         .environment_removals = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
-    if (GetParam().display != nullptr) {
-        launch.environment_overrides = {{"DISPLAY", GetParam().display}};
-    }
     e2e::ProgramRun run(launch);
     EXPECT_EQ(run.wait_for_exit(20s), 255) << "not Qt's abort (134)\n"
                                            << run.standard_output() << run.standard_error();
-    expect_report(run.standard_output(), "could not connect to display");
+    expect_report(run.standard_output(), std::string(GetParam().message) + "\n");
+    EXPECT_EQ(run.standard_output().find("Reinstalling"), std::string::npos)
+        << "advice that does not apply\n"
+        << run.standard_output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, WithoutADisplay,
-                         ::testing::Values(DisplayCase{"NotSet", nullptr},
-                                           DisplayCase{"Unreachable", ":9987"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WithoutADisplay,
+    ::testing::Values(DisplayCase{"NotSet",
+                                  {},
+                                  "could not connect to display: none is set (neither DISPLAY nor "
+                                  "WAYLAND_DISPLAY)"},
+                      DisplayCase{"Empty",
+                                  {{"DISPLAY", ""}},
+                                  "could not connect to display: none is set (neither DISPLAY nor "
+                                  "WAYLAND_DISPLAY)"},
+                      DisplayCase{"Unreachable",
+                                  {{"DISPLAY", ":9987"}},
+                                  "could not connect to display \":9987\" (DISPLAY)"},
+                      DisplayCase{"WaylandOnly",
+                                  {{"WAYLAND_DISPLAY", "glutheide-no-such-wayland"}},
+                                  "could not connect to display \"glutheide-no-such-wayland\" "
+                                  "(WAYLAND_DISPLAY; DISPLAY is not set)"},
+                      DisplayCase{
+                          "ChosenPlatform",
+                          {{"DISPLAY", ":9987"}, {"QT_QPA_PLATFORM", "xcb"}},
+                          "could not connect to display \":9987\" (DISPLAY) with Qt's platform "
+                          "\"xcb\" (QT_QPA_PLATFORM)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace glutheide_e2e

@@ -1,16 +1,25 @@
 #include "platform/console.h"
 
+#include "app/fatal_report.h"
+#include "platform/exception.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -95,6 +104,27 @@ TEST(Console, AnOutputThatNoOneReadsAnyMoreDoesNotEndTheProcess) {
     EXPECT_EQ(::sigismember(&mask_after, SIGPIPE), ::sigismember(&mask_before, SIGPIPE));
 }
 
+// Qt writes its warnings to standard error from any thread, unguarded; a
+// launcher that has gone away leaves that on a pipe no one reads.
+TEST(ClosedOutputs, AWriteToThemFailsInsteadOfEndingTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_DFL);  // as a process starts
+            ignore_closed_outputs();
+            Pipe output;
+            ::close(output.read_end);
+            output.read_end = -1;
+            const auto write_once = [&] {
+                return ::write(output.write_end, "warning\n", 8) < 0 && errno == EPIPE;
+            };
+            bool other_thread_failed = false;
+            std::thread([&] { other_thread_failed = write_once(); }).join();
+            std::exit(write_once() && other_thread_failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Console, OnATerminalSetsTheTitle) {
     Terminal terminal;
     Pipe input;
@@ -104,31 +134,206 @@ TEST(Console, OnATerminalSetsTheTitle) {
     EXPECT_EQ(shown.rfind(title_escape, 0), 0U) << shown;
 }
 
-TEST(Console, OnATerminalWaitsForOneKeyWithoutEchoingIt) {
-    Terminal terminal;
-    termios before{};
-    ASSERT_EQ(::tcgetattr(terminal.slave, &before), 0);
+// Where the program stands to the terminal it was started from. The child
+// of forkpty() has the terminal as its own, is the leader of its session
+// and in the terminal's foreground, as a program started from a shell is.
+enum class Standing {
+    foreground,                 // glutheide
+    background_job,             // glutheide &
+    output_to_a_file,           // glutheide > report.txt
+    input_from_elsewhere,       // glutheide < /dev/null
+    output_on_another_terminal  // glutheide > /dev/pts/other
+};
 
-    std::atomic<bool> key_sent = false;
-    std::thread user([&] {
-        std::this_thread::sleep_for(200ms);
-        key_sent = true;
-        ASSERT_EQ(::write(terminal.master, "x", 1), 1);
-    });
+struct TerminalCase {
+    const char* name;
+    Standing standing;
+    bool tostop;  // the terminal stops a background job that writes to it
+    bool waits_for_a_key;
+};
+
+// What a background job's parent reports of a job that did not end by itself.
+constexpr int job_stopped = 100;
+constexpr int job_hung = 101;
+constexpr auto job_deadline = 20s;
+constexpr auto test_deadline = 30s;
+
+bool poll_until(const std::function<bool()>& condition, std::chrono::seconds deadline) {
+    const auto give_up = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The program's report path, as main takes it: the report, the prompt, and
+// the exit status.
+[[noreturn]] void report_as(Standing standing, const std::string& report_file) {
+    int other_master = -1;
+    int other_slave = -1;
+    switch (standing) {
+        case Standing::output_to_a_file:
+            ::dup2(::open(report_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+            break;
+        case Standing::input_from_elsewhere:
+            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+            break;
+        case Standing::output_on_another_terminal:
+            ::openpty(&other_master, &other_slave, nullptr, nullptr, nullptr);
+            ::dup2(other_slave, STDOUT_FILENO);
+            break;
+        default:
+            break;
+    }
+    Console console(console_title);
+    ::_exit(static_cast<unsigned char>(report_exception(Exception("No themes found"), console)));
+}
+
+// As a shell runs `glutheide &`: in a process group of its own, which is not
+// the terminal's foreground. Ends with the job's exit status, or with
+// job_stopped or job_hung.
+[[noreturn]] void run_as_background_job() {
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        report_as(Standing::background_job, {});
+    }
+    ::setpgid(job, job);
+    int status = 0;
+    const bool ended = poll_until(
+        [&] { return ::waitpid(job, &status, WNOHANG | WUNTRACED) == job; }, job_deadline);
+    if (ended && WIFEXITED(status)) {
+        ::_exit(WEXITSTATUS(status));
+    }
+    ::kill(job, SIGKILL);
+    ::waitpid(job, nullptr, 0);
+    ::_exit(ended && WIFSTOPPED(status) ? job_stopped : job_hung);
+}
+
+class ReportOnATerminal : public ::testing::TestWithParam<TerminalCase> {
+protected:
+    void TearDown() override {
+        if (child > 0 && ::waitpid(child, nullptr, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) {
+            ::close(master);
+        }
+        std::remove(report_file.c_str());
+    }
+
+    void start() {
+        child = ::forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (GetParam().tostop) {
+                termios mode{};
+                ::tcgetattr(STDIN_FILENO, &mode);
+                mode.c_lflag |= TOSTOP;
+                ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+            }
+            if (GetParam().standing == Standing::background_job) {
+                run_as_background_job();
+            }
+            report_as(GetParam().standing, report_file);
+        }
+    }
+
+    bool has_ended() { return ::waitpid(child, &status, WNOHANG) == child; }
+
+    tcflag_t terminal_mode() const {
+        termios mode{};
+        ::tcgetattr(master, &mode);  // a pseudo-terminal's master reads its slave's mode
+        return mode.c_lflag;
+    }
+
+    std::string report_file =
+        ::testing::TempDir() + "console_report_" + std::to_string(::getpid()) + ".txt";
+    int master = -1;
+    pid_t child = -1;
+    int status = 0;
+    std::string shown;  // what the terminal showed
+};
+
+TEST_P(ReportOnATerminal, WaitsForAKeyOnlyInTheForegroundAndIsNeverStopped) {
+    start();
+    std::size_t shown_before_the_key = 0;
+    if (GetParam().waits_for_a_key) {
+        ASSERT_TRUE(poll_until(
+            [&] {
+                shown += drain(master);
+                return (terminal_mode() & ICANON) == 0 &&
+                       shown.find(Console::close_prompt) != std::string::npos;
+            },
+            test_deadline))
+            << "never waited for a key:\n"
+            << shown;
+        EXPECT_FALSE(has_ended()) << "returned before a key was pressed";
+        shown_before_the_key = shown.size();
+        ASSERT_EQ(::write(master, "x", 1), 1);
+    }
+    ASSERT_TRUE(poll_until(
+        [&] {
+            shown += drain(master);
+            return has_ended();
+        },
+        test_deadline))
+        << "still waiting for a key:\n"
+        << shown;
+    shown += drain(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255)
+        << job_stopped << ": stopped by the terminal; " << job_hung << ": did not end";
+
+    switch (GetParam().standing) {
+        case Standing::output_to_a_file: {
+            std::ifstream file(report_file);
+            const std::string report{std::istreambuf_iterator<char>(file), {}};
+            EXPECT_EQ(report.rfind("Exception caught: No themes found\n", 0), 0U) << report;
+            EXPECT_NE(report.find(Console::close_prompt), std::string::npos) << report;
+            EXPECT_EQ(shown, "") << "the terminal is not the output";
+            break;
+        }
+        case Standing::output_on_another_terminal:
+            EXPECT_EQ(shown, "");
+            break;
+        default:
+            EXPECT_EQ(shown.rfind(title_escape, 0), 0U) << shown;
+            EXPECT_NE(shown.find("Exception caught: No themes found"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(Console::close_prompt), std::string::npos) << shown;
+    }
+    if (GetParam().waits_for_a_key) {
+        EXPECT_EQ(shown.find('x', shown_before_the_key), std::string::npos) << "the key was echoed";
+    }
+    constexpr tcflag_t line_mode = ICANON | ECHO;
+    EXPECT_EQ(terminal_mode() & line_mode, line_mode) << "the terminal was left in single-key mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standings, ReportOnATerminal,
+    ::testing::Values(
+        TerminalCase{"Foreground", Standing::foreground, false, true},
+        TerminalCase{"BackgroundJob", Standing::background_job, false, false},
+        TerminalCase{"BackgroundJobWithTostop", Standing::background_job, true, false},
+        TerminalCase{"OutputToAFile", Standing::output_to_a_file, false, false},
+        TerminalCase{"InputFromElsewhere", Standing::input_from_elsewhere, false, false},
+        TerminalCase{"OutputOnAnotherTerminal", Standing::output_on_another_terminal, false,
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that is not the program's own has no foreground for the program
+// to be in, and no user of the program's at it.
+TEST(Console, DoesNotWaitOnATerminalThatIsNotItsOwn) {
+    Terminal terminal;
     {
         Console console("Console", terminal.slave, terminal.slave);
         console.display_close_message();
-        EXPECT_TRUE(key_sent) << "returned before a key was pressed";
     }
-    user.join();
-
-    const std::string shown = drain(terminal.master);
-    EXPECT_NE(shown.find("(press any key to close this console window)"), std::string::npos);
-    EXPECT_EQ(shown.find('x'), std::string::npos) << "the key was echoed";
-
-    termios after{};
-    ASSERT_EQ(::tcgetattr(terminal.slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag) << "the terminal was left in single-key mode";
+    EXPECT_NE(drain(terminal.master).find(Console::close_prompt), std::string::npos);
 }
 
 }  // namespace

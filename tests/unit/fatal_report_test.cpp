@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,92 @@ TEST(FatalReport, ShowsMessageStackAndPromptAndEndsWithMinusOne) {
     const std::string prompt = "\n(press any key to close this console window)\n";
     ASSERT_GE(text.size(), prompt.size());
     EXPECT_EQ(text.substr(text.size() - prompt.size()), prompt) << text;
+}
+
+// Qt's fatal message when it cannot reach a display, and the warnings before
+// it, as Qt 6.4's X11 platform gives them.
+constexpr const char* no_plugin_advice =
+    "This application failed to start because no Qt platform plugin could be initialized. "
+    "Reinstalling the application may fix this problem.\n\n"
+    "Available platform plugins are: minimal, offscreen, xcb.\n";
+
+struct DisplayCase {
+    const char* name;
+    DisplayEnvironment environment;
+    std::vector<std::string> warnings;
+    std::string qt_message;
+    std::string expected;
+};
+
+class NoDisplayMessage : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(NoDisplayMessage, TheMessageSaysWhichDisplayWasTriedAndGivesNoAdviceThatDoesNotApply) {
+    const DisplayCase& c = GetParam();
+    EXPECT_EQ(fatal_message_text(c.qt_message, c.warnings, c.environment), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, NoDisplayMessage,
+    ::testing::Values(
+        DisplayCase{"NoneSet",
+                    {},
+                    {"could not connect to display "},
+                    std::string("could not connect to display \n") + no_plugin_advice,
+                    "could not connect to display: none is set (neither DISPLAY nor "
+                    "WAYLAND_DISPLAY)"},
+        DisplayCase{"Unreachable",
+                    {.display = ":9987"},
+                    {"could not connect to display :9987"},
+                    std::string("could not connect to display :9987\n") + no_plugin_advice,
+                    "could not connect to display \":9987\" (DISPLAY)"},
+        DisplayCase{
+            "WaylandOnly",
+            {.wayland_display = "wayland-9"},
+            {"could not connect to display "},
+            std::string("could not connect to display \n") + no_plugin_advice,
+            "could not connect to display \"wayland-9\" (WAYLAND_DISPLAY; DISPLAY is not set)"},
+        DisplayCase{"Both",
+                    {.display = ":1", .wayland_display = "wayland-0"},
+                    {"could not connect to display :1"},
+                    std::string("could not connect to display :1\n") + no_plugin_advice,
+                    "could not connect to display \":1\" (DISPLAY) nor \"wayland-0\" "
+                    "(WAYLAND_DISPLAY)"},
+        // A platform chosen by name: what Qt says of it, and the plugins
+        // there are to choose from.
+        DisplayCase{"ChosenPlatformMissing",
+                    {.platform = "wayland"},
+                    {"Could not find the Qt platform plugin \"wayland\" in \"\""},
+                    std::string("Could not find the Qt platform plugin \"wayland\" in \"\"\n") +
+                        no_plugin_advice,
+                    "could not connect to display: none is set (neither DISPLAY nor "
+                    "WAYLAND_DISPLAY) with Qt's platform \"wayland\" (QT_QPA_PLATFORM)\n"
+                    "Could not find the Qt platform plugin \"wayland\" in \"\"\n"
+                    "Available platform plugins are: minimal, offscreen, xcb."},
+        // Without the warnings (a logging rule may silence them), Qt's own
+        // reason still shows.
+        DisplayCase{"WarningsSilenced",
+                    {.display = ":0", .platform = "xcb"},
+                    {},
+                    std::string("xcb: no screens\n") + no_plugin_advice,
+                    "could not connect to display \":0\" (DISPLAY) with Qt's platform \"xcb\" "
+                    "(QT_QPA_PLATFORM)\nxcb: no screens\n"
+                    "Available platform plugins are: minimal, offscreen, xcb."},
+        // Any other fatal message is reported as Qt gives it.
+        DisplayCase{"OtherFatalMessage",
+                    {.display = ":0"},
+                    {"a platform warning"},
+                    "QWidget: Must construct a QApplication before a QWidget",
+                    "a platform warning\nQWidget: Must construct a QApplication before a QWidget"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayEnvironment, ReadsTheThreeVariables) {
+    ::setenv("DISPLAY", ":42", 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const DisplayEnvironment environment = DisplayEnvironment::current();
+    EXPECT_EQ(environment.display, ":42");
+    EXPECT_EQ(environment.wayland_display, "");
+    EXPECT_EQ(environment.platform, "offscreen");
 }
 
 // Qt's widgets throw std::bad_alloc when memory runs out (as under a limit

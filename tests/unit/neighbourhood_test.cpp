@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "options_fixture.h"
 #include "simulation/options.h"
 
@@ -5,9 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <vector>
@@ -83,6 +87,212 @@ TEST_F(NeighbourhoodBox, ArrowKeysChangeTheChoiceOnceAndThenCallNothing) {
     }
     EXPECT_EQ(box->currentText(), "4-er Nachbarschaft");
 }
+
+// Every input a user can give the closed box. Only Up and Down change the
+// choice there; the rest would change Qt's own box.
+enum class BoxInput {
+    up,
+    down,
+    wheel_up,
+    wheel_down,
+    home,
+    end,
+    page_up,
+    page_down,
+    typed_four,
+    typed_eight,
+    input_method_eight,
+    middle_press,
+    right_press,
+};
+
+bool is_pointer_input(BoxInput input) {
+    return input == BoxInput::wheel_up || input == BoxInput::wheel_down ||
+           input == BoxInput::middle_press || input == BoxInput::right_press;
+}
+
+struct BoxCase {
+    const char* name;
+    int start;
+    BoxInput input;
+    int expected;
+    bool reported;
+};
+
+class ClosedBoxInputs : public NeighbourhoodBox, public ::testing::WithParamInterface<BoxCase> {
+protected:
+    void SetUp() override {
+        NeighbourhoodBox::SetUp();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        box->setCurrentIndex(GetParam().start);
+        options->on_neighbourhood_selected(GetParam().start);
+        box->setFocus();
+    }
+
+    // One step of the wheel, delivered as Qt delivers one from the window
+    // system: spontaneous, through the application's notify().
+    void turn_wheel(int angle) {
+        const QPoint at = box->rect().center();
+        QWheelEvent step(at, box->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&step);
+        Application::instance()->notify(box, &step);
+    }
+
+    void give(BoxInput input) {
+        constexpr int wheel_step = 120;
+        switch (input) {
+            case BoxInput::up:
+                return QTest::keyClick(box, Qt::Key_Up);
+            case BoxInput::down:
+                return QTest::keyClick(box, Qt::Key_Down);
+            case BoxInput::wheel_up:
+                return turn_wheel(wheel_step);
+            case BoxInput::wheel_down:
+                return turn_wheel(-wheel_step);
+            case BoxInput::home:
+                return QTest::keyClick(box, Qt::Key_Home);
+            case BoxInput::end:
+                return QTest::keyClick(box, Qt::Key_End);
+            case BoxInput::page_up:
+                return QTest::keyClick(box, Qt::Key_PageUp);
+            case BoxInput::page_down:
+                return QTest::keyClick(box, Qt::Key_PageDown);
+            case BoxInput::typed_four:
+                return QTest::keyClick(box, '4');
+            case BoxInput::typed_eight:
+                return QTest::keyClick(box, '8');
+            case BoxInput::input_method_eight: {
+                QInputMethodEvent typed;
+                typed.setCommitString(QStringLiteral("8"));
+                QCoreApplication::sendEvent(box, &typed);
+                return;
+            }
+            case BoxInput::middle_press:
+                return QTest::mouseClick(box, Qt::MiddleButton);
+            case BoxInput::right_press:
+                return QTest::mouseClick(box, Qt::RightButton);
+        }
+    }
+};
+
+TEST_P(ClosedBoxInputs, OnlyUpAndDownChangeTheChoice) {
+    const BoxCase& c = GetParam();
+    QSignalSpy selected(box, &QComboBox::activated);
+    QSignalSpy ignition(Application::instance(), &Application::mouse_pressed);
+    give(c.input);
+    EXPECT_EQ(box->currentIndex(), c.expected);
+    EXPECT_EQ(options->uses_four_neighbourhood(), c.expected == Options::four_neighbourhood_id);
+    ASSERT_EQ(selected.count(), c.reported ? 1 : 0);
+    if (c.reported) {
+        EXPECT_EQ(selected.at(0).at(0).toInt(), c.expected);
+    }
+    EXPECT_FALSE(box->view()->isVisible()) << "the list opened";
+    EXPECT_EQ(ignition.count(), is_pointer_input(c.input) ? 1 : 0)
+        << "the mouse ignition sees every press and wheel step, also one the box ignores";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ClosedBoxInputs,
+    ::testing::Values(BoxCase{"DownChooses", 0, BoxInput::down, 1, true},
+                      BoxCase{"UpChooses", 1, BoxInput::up, 0, true},
+                      BoxCase{"DownAtTheLast", 1, BoxInput::down, 1, false},
+                      BoxCase{"UpAtTheFirst", 0, BoxInput::up, 0, false},
+                      BoxCase{"WheelDownIgnored", 0, BoxInput::wheel_down, 0, false},
+                      BoxCase{"WheelUpIgnored", 1, BoxInput::wheel_up, 1, false},
+                      BoxCase{"HomeIgnored", 1, BoxInput::home, 1, false},
+                      BoxCase{"EndIgnored", 0, BoxInput::end, 0, false},
+                      BoxCase{"PageUpIgnored", 1, BoxInput::page_up, 1, false},
+                      BoxCase{"PageDownIgnored", 0, BoxInput::page_down, 0, false},
+                      BoxCase{"TypedFourIgnored", 1, BoxInput::typed_four, 1, false},
+                      BoxCase{"TypedEightIgnored", 0, BoxInput::typed_eight, 0, false},
+                      BoxCase{"InputMethodTextIgnored", 0, BoxInput::input_method_eight, 0, false},
+                      BoxCase{"MiddlePressIgnored", 0, BoxInput::middle_press, 0, false},
+                      BoxCase{"RightPressIgnored", 1, BoxInput::right_press, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ways Qt opens the list, and what is done in it then: a key pick, a
+// search by typing, or closing it without a pick.
+enum class Opener { left_press, f4, alt_down, space };
+enum class InList { down_and_return, return_on_current, type_eight_and_return, escape };
+
+struct ListCase {
+    const char* name;
+    Opener opener;
+    InList then;
+    int expected;
+    bool reported;
+};
+
+class OpenList : public NeighbourhoodBox, public ::testing::WithParamInterface<ListCase> {
+protected:
+    void SetUp() override {
+        NeighbourhoodBox::SetUp();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        box->setFocus();
+    }
+
+    void open(Opener opener) {
+        switch (opener) {
+            case Opener::left_press:
+                return QTest::mousePress(box, Qt::LeftButton);
+            case Opener::f4:
+                return QTest::keyClick(box, Qt::Key_F4);
+            case Opener::alt_down:
+                return QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+            case Opener::space:
+                return QTest::keyClick(box, Qt::Key_Space);
+        }
+    }
+
+    void work_the_list(InList then) {
+        QAbstractItemView* list = box->view();
+        switch (then) {
+            case InList::down_and_return:
+                QTest::keyClick(list, Qt::Key_Down);
+                return QTest::keyClick(list, Qt::Key_Return);
+            case InList::return_on_current:
+                return QTest::keyClick(list, Qt::Key_Return);
+            case InList::type_eight_and_return:
+                QTest::keyClick(list, '8');
+                return QTest::keyClick(list, Qt::Key_Return);
+            case InList::escape:
+                return QTest::keyClick(list, Qt::Key_Escape);
+        }
+    }
+};
+
+TEST_P(OpenList, OpensAsInQtAndPicksByKeyboard) {
+    const ListCase& c = GetParam();
+    QSignalSpy selected(box, &QComboBox::activated);
+    open(c.opener);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window())) << "the list did not open";
+    EXPECT_EQ(selected.count(), 0) << "opening the list chose something";
+    EXPECT_EQ(box->currentIndex(), Options::four_neighbourhood_id);
+
+    work_the_list(c.then);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); })) << "the list stayed open";
+    EXPECT_EQ(box->currentIndex(), c.expected);
+    EXPECT_EQ(options->uses_four_neighbourhood(), c.expected == Options::four_neighbourhood_id);
+    ASSERT_EQ(selected.count(), c.reported ? 1 : 0);
+    if (c.reported) {
+        EXPECT_EQ(selected.at(0).at(0).toInt(), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpenList,
+    ::testing::Values(
+        ListCase{"LeftPressThenDown", Opener::left_press, InList::down_and_return, 1, true},
+        ListCase{"F4ThenDown", Opener::f4, InList::down_and_return, 1, true},
+        ListCase{"AltDownThenTypeEight", Opener::alt_down, InList::type_eight_and_return, 1, true},
+        ListCase{"SpaceThenTheSameItem", Opener::space, InList::return_on_current, 0, true},
+        ListCase{"F4ThenEscape", Opener::f4, InList::escape, 0, false},
+        ListCase{"LeftPressThenEscape", Opener::left_press, InList::escape, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NeighbourhoodBox, PickingFromTheListAlsoTheSameItemAgain) {
     window->show();

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/theme.h"
 #include "options_fixture.h"
 
@@ -5,8 +6,10 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <sstream>
@@ -45,6 +48,38 @@ bool is_nearest_float(float value, int numerator) {
     };
     return distance(value) <= distance(std::nextafter(value, 2.0F)) &&
            distance(value) <= distance(std::nextafter(value, -1.0F));
+}
+
+// The number a label shows for a slider position.
+std::string expected_number(int position) {
+    std::ostringstream text;
+    text.precision(3);
+    text << static_cast<double>(static_cast<float>((position - 1) / 199.0));
+    return text.str();
+}
+
+// Where the slider's style draws its thumb now.
+QRect thumb_rect(const QSlider* slider) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                           slider);
+}
+
+// One step of the wheel over `widget`, delivered as Qt delivers one from the
+// window system: spontaneous, through the application's notify().
+void turn_wheel(QWidget* widget, int angle) {
+    const QPoint at = widget->rect().center();
+    QWheelEvent step(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&step);
+    Application::instance()->notify(widget, &step);
 }
 
 using PanelTest = OptionsFixture;
@@ -122,8 +157,40 @@ TEST_F(PanelTest, EachSliderFeedsOnlyItsOwnLabelWhichKeepsItsPlace) {
     EXPECT_EQ(growth_label->geometry(), growth_place);
 }
 
-// Keys and presses on a slider, under each look the program can have.
-enum class Action { left, right, up, down, track_left, track_right };
+// Every input a user can give a slider, under each look the program can
+// have. Only the arrow keys, a left press on the track and dragging (below)
+// move it; the rest would move Qt's own slider.
+enum class Action {
+    left,
+    right,
+    up,
+    down,
+    track_left,
+    track_right,
+    wheel_up,
+    wheel_down,
+    middle_press_far_right,
+    right_press_far_left,
+    home,
+    end,
+    page_up,
+    page_down,
+};
+
+// Presses and wheel steps, which the mouse ignition sees wherever they land.
+bool is_pointer_action(Action action) {
+    switch (action) {
+        case Action::track_left:
+        case Action::track_right:
+        case Action::wheel_up:
+        case Action::wheel_down:
+        case Action::middle_press_far_right:
+        case Action::right_press_far_left:
+            return true;
+        default:
+            return false;
+    }
+}
 
 struct SliderCase {
     const char* name;
@@ -151,20 +218,10 @@ protected:
 
     void TearDown() override { qApp->setStyleSheet(QString()); }
 
-    QRect thumb(QSlider* slider) const {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.subControls = QStyle::SC_All;
-        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                               slider);
-    }
-
     void act(QSlider* slider, Action action) {
+        constexpr int beside_thumb = 3;
+        constexpr int from_the_end = 5;
+        constexpr int wheel_step = 120;
         const int middle = slider->height() / 2;
         switch (action) {
             case Action::left:
@@ -177,23 +234,53 @@ protected:
                 return QTest::keyClick(slider, Qt::Key_Down);
             case Action::track_left:
                 return QTest::mouseClick(slider, Qt::LeftButton, {},
-                                         QPoint(thumb(slider).left() - 3, middle));
+                                         QPoint(thumb_rect(slider).left() - beside_thumb, middle));
             case Action::track_right:
                 return QTest::mouseClick(slider, Qt::LeftButton, {},
-                                         QPoint(thumb(slider).right() + 3, middle));
+                                         QPoint(thumb_rect(slider).right() + beside_thumb, middle));
+            case Action::wheel_up:
+                return turn_wheel(slider, wheel_step);
+            case Action::wheel_down:
+                return turn_wheel(slider, -wheel_step);
+            case Action::middle_press_far_right:
+                return QTest::mouseClick(slider, Qt::MiddleButton, {},
+                                         QPoint(slider->width() - from_the_end, middle));
+            case Action::right_press_far_left:
+                return QTest::mouseClick(slider, Qt::RightButton, {}, QPoint(from_the_end, middle));
+            case Action::home:
+                return QTest::keyClick(slider, Qt::Key_Home);
+            case Action::end:
+                return QTest::keyClick(slider, Qt::Key_End);
+            case Action::page_up:
+                return QTest::keyClick(slider, Qt::Key_PageUp);
+            case Action::page_down:
+                return QTest::keyClick(slider, Qt::Key_PageDown);
         }
     }
 };
 
-TEST_P(SliderSteps, MoveByAPageWithinTheRange) {
+TEST_P(SliderSteps, MoveByAPageWithinTheRangeOrNotAtAll) {
     const SliderCase& c = std::get<1>(GetParam());
-    for (QSlider* slider : {fire_slider, growth_slider}) {
+    struct Control {
+        QSlider* slider;
+        QLabel* label;
+        const char* prefix;
+    };
+    for (const auto& [slider, label, prefix] :
+         {Control{fire_slider, fire_label, fire_prefix},
+          Control{growth_slider, growth_label, growth_prefix}}) {
+        SCOPED_TRACE(slider->objectName().toStdString());
         slider->setValue(c.start);
         slider->setFocus();
         QSignalSpy changed(slider, &QSlider::valueChanged);
+        QSignalSpy ignition(Application::instance(), &Application::mouse_pressed);
         act(slider, c.action);
-        EXPECT_EQ(slider->value(), c.expected) << slider->objectName().toStdString();
-        EXPECT_EQ(changed.count(), c.reported ? 1 : 0) << slider->objectName().toStdString();
+        EXPECT_EQ(slider->value(), c.expected);
+        EXPECT_EQ(changed.count(), c.reported ? 1 : 0);
+        EXPECT_EQ(number_text(label, prefix), expected_number(c.expected))
+            << "the label shows the position";
+        EXPECT_EQ(ignition.count(), is_pointer_action(c.action) ? 1 : 0)
+            << "the mouse ignition sees every press and wheel step, also one the slider ignores";
     }
 }
 
@@ -203,16 +290,25 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(SliderLook{"Aero", "Resources/GUIThemeAero"},
                           SliderLook{"Basic", "Resources/GUIThemeBasic"},
                           SliderLook{"Unstyled", nullptr}),
-        ::testing::Values(SliderCase{"LeftFromStart", 20, Action::left, 1, true},
-                          SliderCase{"RightFromStart", 20, Action::right, 120, true},
-                          SliderCase{"UpLowers", 20, Action::up, 1, true},
-                          SliderCase{"DownRaises", 20, Action::down, 120, true},
-                          SliderCase{"LeftAtMinimum", 1, Action::left, 1, false},
-                          SliderCase{"RightAtMaximum", 200, Action::right, 200, false},
-                          SliderCase{"RightToTheEnd", 120, Action::right, 200, true},
-                          SliderCase{"TrackLeftOfThumb", 120, Action::track_left, 20, true},
-                          SliderCase{"TrackRightOfThumb", 20, Action::track_right, 120, true},
-                          SliderCase{"TrackLeftToTheEnd", 20, Action::track_left, 1, true})),
+        ::testing::Values(
+            SliderCase{"LeftFromStart", 20, Action::left, 1, true},
+            SliderCase{"RightFromStart", 20, Action::right, 120, true},
+            SliderCase{"UpLowers", 20, Action::up, 1, true},
+            SliderCase{"DownRaises", 20, Action::down, 120, true},
+            SliderCase{"LeftAtMinimum", 1, Action::left, 1, false},
+            SliderCase{"RightAtMaximum", 200, Action::right, 200, false},
+            SliderCase{"RightToTheEnd", 120, Action::right, 200, true},
+            SliderCase{"TrackLeftOfThumb", 120, Action::track_left, 20, true},
+            SliderCase{"TrackRightOfThumb", 20, Action::track_right, 120, true},
+            SliderCase{"TrackLeftToTheEnd", 20, Action::track_left, 1, true},
+            SliderCase{"WheelUpIgnored", 20, Action::wheel_up, 20, false},
+            SliderCase{"WheelDownIgnored", 120, Action::wheel_down, 120, false},
+            SliderCase{"MiddlePressIgnored", 20, Action::middle_press_far_right, 20, false},
+            SliderCase{"RightPressIgnored", 120, Action::right_press_far_left, 120, false},
+            SliderCase{"HomeIgnored", 120, Action::home, 120, false},
+            SliderCase{"EndIgnored", 20, Action::end, 20, false},
+            SliderCase{"PageUpIgnored", 20, Action::page_up, 20, false},
+            SliderCase{"PageDownIgnored", 120, Action::page_down, 120, false})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
@@ -220,14 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PanelTest, DraggingTheThumbReachesPositionsStepsCannot) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QStyleOptionSlider option;
-    option.initFrom(fire_slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = 1;
-    option.maximum = 200;
-    option.sliderPosition = option.sliderValue = fire_slider->value();
-    const QRect thumb = fire_slider->style()->subControlRect(QStyle::CC_Slider, &option,
-                                                             QStyle::SC_SliderHandle, fire_slider);
+    const QRect thumb = thumb_rect(fire_slider);
     QSignalSpy changed(fire_slider, &QSlider::valueChanged);
     QTest::mousePress(fire_slider, Qt::LeftButton, {}, thumb.center());
     QTest::mouseMove(fire_slider, thumb.center() + QPoint(57, 0));
@@ -235,10 +324,8 @@ TEST_F(PanelTest, DraggingTheThumbReachesPositionsStepsCannot) {
     EXPECT_GT(fire_slider->value(), 20);
     EXPECT_LT(fire_slider->value(), 100);
     EXPECT_GE(changed.count(), 1);
-    std::ostringstream expected;
-    expected.precision(3);
-    expected << static_cast<double>(static_cast<float>((fire_slider->value() - 1) / 199.0));
-    EXPECT_EQ(number_text(fire_label, fire_prefix), expected.str()) << "the label follows";
+    EXPECT_EQ(number_text(fire_label, fire_prefix), expected_number(fire_slider->value()))
+        << "the label follows";
 }
 
 }  // namespace
