@@ -200,7 +200,7 @@ TEST_F(MemcheckTest, StartInputAndQuitWithoutMemoryErrorsOrLeaksOfOurOwn) {
     e2e::click(display(), 300, 300);
     e2e::click(display(), track_left_x, fire_track_y);
     e2e::tap_key(display(), e2e::keysym_from_name("Right"));
-    e2e::click(display(), 400, 400, e2e::kWheelUpButton);
+    e2e::click(display(), 400, 400, e2e::wheel_up_button);
     e2e::click(display(), 700, 102);
     e2e::tap_key(display(), e2e::keysym_from_name("Down"));
     e2e::tap_key(display(), e2e::keysym_from_name("Return"));
