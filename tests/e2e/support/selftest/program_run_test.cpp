@@ -211,7 +211,8 @@ TEST(ProgramLifetime, TheRunEndsTheProgramAndWhatItStartedWhenItGoes) {
         ASSERT_TRUE(is_alive(started));
     }
     EXPECT_FALSE(is_alive(program));
-    EXPECT_FALSE(is_alive(started));
+    // The kernel ends a killed process in its own time.
+    EXPECT_TRUE(wait_until([&] { return !is_alive(started); }, exit_timeout));
 }
 
 // --- resource figures -------------------------------------------------------
