@@ -117,13 +117,13 @@ private:
         const int beyond_x = std::min(width + pick(1, 300), screen_width - 1);
         const int beyond_y = std::min(height + pick(1, 300), screen_height - 1);
         e2e::move_pointer(display, start_x, start_y);
-        e2e::press_button(display, e2e::kLeftButton);
+        e2e::press_button(display, e2e::left_button);
         for (int step = 1; step <= steps; ++step) {
             e2e::move_pointer(display, start_x + (field_x - start_x) * step / steps,
                               start_y + (field_y - start_y) * step / steps);
         }
         e2e::move_pointer(display, beyond_x, beyond_y);
-        e2e::release_button(display, e2e::kLeftButton);
+        e2e::release_button(display, e2e::left_button);
         return steps + 4;
     }
 
@@ -254,7 +254,7 @@ TEST_F(InputTest, AWindowSmallerThanTheFieldLosesNothing) {
         {0, 0},    {16, 16},   {100, 100}, {199, 199}, {199, 0},
         {0, 199},  {200, 200}, {400, 400}, {664, 664}, {665, 300},
         {700, 28}, {700, 102}, {1919, 0},  {0, 1079},  {1919, 1079}};
-    for (unsigned button = e2e::kLeftButton; button <= e2e::kWheelDownButton; ++button) {
+    for (unsigned button = e2e::left_button; button <= e2e::wheel_down_button; ++button) {
         for (const auto& [x, y] : places) {
             e2e::click(display(), x, y, button);
         }
@@ -294,7 +294,7 @@ TEST_F(SmallScreenTest, ShowsWhatFitsAndTakesPressesEverywhere) {
     };
     EXPECT_TRUE(cell_colours_only());
 
-    for (unsigned button = e2e::kLeftButton; button <= e2e::kWheelDownButton; ++button) {
+    for (unsigned button = e2e::left_button; button <= e2e::wheel_down_button; ++button) {
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{
                  {0, 0}, {16, 16}, {320, 240}, {639, 0}, {0, 479}, {639, 479}, {638, 478}}) {
             e2e::click(display(), x, y, button);

@@ -11,6 +11,7 @@
 //  - the peak resident memory.
 // Usage: e2e_measure_program [seconds]
 
+#include "plain_forest.h"
 #include "platform/random_generator.h"
 #include "screen_field.h"
 #include "simulation/generation.h"
@@ -60,12 +61,7 @@ int main(int argc, char** argv) {
     e2e::ProgramRun program({.program = GLUTHEIDE_BINARY,
                              .working_directory = GLUTHEIDE_SOURCE_DIR,
                              .environment_overrides = screen.client_environment()});
-    const bool shown = e2e::wait_until(
-        [&] {
-            return e2e::grab_screen(display, e2e::Rectangle{0, 0, 1, 1}).pixel(0, 0) ==
-                   background_rgb;
-        },
-        20s, 1ms);
+    const bool shown = wait_for_first_frame(display, 20s, 1ms);
     const auto startup = Clock::now() - launched;
     if (!shown) {
         std::fprintf(stderr, "no frame appeared\n%s", program.standard_output().c_str());
@@ -86,16 +82,12 @@ int main(int argc, char** argv) {
     const auto status = program.wait_for_exit(20s);
 
     // The initial field, as the program makes it.
-    RandomGenerator generator;
-    auto start = std::make_unique<Field>();
-    for (FieldColumn& column : *start) {
-        for (CellState& state : column) {
-            state = 3 * generator.next() / RandomGenerator::result_range;
-        }
-    }
-    const auto first = generation_of(*first_picture, 1, *start, generator, 0);
+    auto initial = std::make_unique<PlainForest>();
+    initial->fill_random();
+    const auto first = generation_of(*first_picture, 1, initial->grid, initial->generator, 0);
     const auto last =
-        first ? generation_of(*last_picture, *first, *start, generator, 0) : std::nullopt;
+        first ? generation_of(*last_picture, *first, initial->grid, initial->generator, 0)
+              : std::nullopt;
     if (!first || !last) {
         std::fprintf(stderr, "a picture matched no generation up to %d\n", search_limit);
         return 1;

@@ -187,20 +187,14 @@ TEST_F(MemcheckTest, StartInputAndQuitWithoutMemoryErrorsOrLeaksOfOurOwn) {
                          "--xml-file=" + log_pattern, GLUTHEIDE_BINARY}});
     ASSERT_TRUE(e2e::wait_for_window(display(), window_title, memcheck_timeout))
         << program_output();
-    ASSERT_TRUE(e2e::wait_until(
-        [&] {
-            return e2e::grab_screen(display(), e2e::Rectangle{0, 0, 1, 1}).pixel(0, 0) ==
-                   background_rgb;
-        },
-        memcheck_timeout))
-        << program_output();
+    ASSERT_TRUE(wait_for_first_frame(display(), memcheck_timeout)) << program_output();
 
     // The program's own input paths: ignition, a slider's track and keys,
     // the wheel, the neighbourhood list.
     e2e::click(display(), 300, 300);
     e2e::click(display(), track_left_x, fire_track_y);
     e2e::tap_key(display(), e2e::keysym_from_name("Right"));
-    e2e::click(display(), 400, 400, e2e::kWheelUpButton);
+    e2e::click(display(), 400, 400, e2e::wheel_up_button);
     e2e::click(display(), 700, 102);
     e2e::tap_key(display(), e2e::keysym_from_name("Down"));
     e2e::tap_key(display(), e2e::keysym_from_name("Return"));

@@ -33,15 +33,7 @@ e2e::Window ProgramTest::start_and_wait_for_window(const e2e::ProgramLaunch& ext
     start(extra);
     const auto window = e2e::wait_for_window(display(), window_title, 20s);
     EXPECT_TRUE(window.has_value()) << program_output();
-    // Shown means painted: the field's corner is no longer the display's black
-    // background once the first frame is up, and the panel's colour shows.
-    EXPECT_TRUE(e2e::wait_until(
-        [&] {
-            return e2e::grab_screen(display(), e2e::Rectangle{0, 0, 1, 1}).pixel(0, 0) ==
-                   background_rgb;
-        },
-        20s))
-        << program_output();
+    EXPECT_TRUE(wait_for_first_frame(display(), 20s)) << program_output();
     return window.value_or(0);
 }
 

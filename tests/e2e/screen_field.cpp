@@ -26,4 +26,14 @@ std::unique_ptr<Field> field_on_screen(e2e::Display* display) {
     return field;
 }
 
+bool wait_for_first_frame(e2e::Display* display, std::chrono::milliseconds timeout,
+                          std::chrono::milliseconds poll_interval) {
+    return e2e::wait_until(
+        [&] {
+            return e2e::grab_screen(display, e2e::Rectangle{0, 0, 1, 1}).pixel(0, 0) ==
+                   background_rgb;
+        },
+        timeout, poll_interval);
+}
+
 }  // namespace glutheide_e2e

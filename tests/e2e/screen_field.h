@@ -3,6 +3,7 @@
 #include "simulation/field.h"
 #include "support/e2e_support.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -17,5 +18,11 @@ inline constexpr std::uint32_t burning_rgb = 0xFF0000;
 
 // The field as the screen shows it; a pixel of another colour reads as -1.
 std::unique_ptr<Field> field_on_screen(e2e::Display* display);
+
+// Waits until the program's first frame is up: the screen's corner is then no
+// longer the display's black but the component's background. False if no
+// frame came in time.
+bool wait_for_first_frame(e2e::Display* display, std::chrono::milliseconds timeout,
+                          std::chrono::milliseconds poll_interval = e2e::default_poll_interval);
 
 }  // namespace glutheide_e2e

@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace glutheide_e2e {
 namespace {
@@ -42,6 +41,49 @@ bool grew_a_tree(const Field& before, const Field& after) {
     return false;
 }
 
+// Without chance a forest in which no fire burns stays as it is.
+bool fire_is_out(const Field& field) {
+    for (const FieldColumn& column : field) {
+        for (const CellState state : column) {
+            if (state == cell::burning) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The next picture that differs from `shown`: a frame has come. Null if none
+// came in time.
+std::unique_ptr<Field> next_picture(e2e::Display* display, const Field& shown) {
+    std::unique_ptr<Field> next;
+    const bool came = e2e::wait_until(
+        [&] {
+            next = field_on_screen(display);
+            return *next != shown;
+        },
+        10s);
+    return came ? std::move(next) : nullptr;
+}
+
+// The labels right of the sliders show their probabilities.
+constexpr int label_left_x = 1079;
+constexpr int label_width = 400;
+constexpr int label_height = 17;
+constexpr int label_above_track = 10;
+
+// Presses a slider's track left of its thumb, and waits until the label
+// beside it shows the new probability: every generation after the picture
+// then on screen is computed with it.
+bool press_track(e2e::Display* display, int track_y) {
+    const e2e::Rectangle label{label_left_x, track_y - label_above_track, label_width,
+                               label_height};
+    const e2e::Screenshot before = e2e::grab_screen(display, label);
+    e2e::click(display, track_left_x, track_y);
+    return e2e::wait_until(
+        [&] { return e2e::grab_screen(display, label).pixels() != before.pixels(); }, 10s);
+}
+
 using SimulationTest = ProgramTest;
 
 TEST_F(SimulationTest, TheScreenShowsExactlyAGenerationOfTheRule) {
@@ -77,26 +119,27 @@ TEST_F(SimulationTest, TheScreenShowsExactlyAGenerationOfTheRule) {
 
 TEST_F(SimulationTest, TrackPressesLeftOfTheThumbsBringBothProbabilitiesToZero) {
     start_and_wait_for_window();
-    auto before = field_on_screen(display());
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(grew_a_tree(*before, *field_on_screen(display())))
+    const auto at_start = field_on_screen(display());
+    EXPECT_TRUE(
+        e2e::wait_until([&] { return grew_a_tree(*at_start, *field_on_screen(display())); }, 10s))
         << "at the start position trees grow";
 
-    e2e::click(display(), track_left_x, growth_track_y);
-    std::this_thread::sleep_for(200ms);
-    before = field_on_screen(display());
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(grew_a_tree(*before, *field_on_screen(display())))
+    ASSERT_TRUE(press_track(display(), growth_track_y)) << "the growth label did not change";
+    const auto without_growth = field_on_screen(display());
+    const auto next = next_picture(display(), *without_growth);
+    ASSERT_NE(next, nullptr) << "no frame came";
+    EXPECT_FALSE(grew_a_tree(*without_growth, *next))
         << "with the growth probability at 0 no tree grows";
 
     // With lightning at 0 too, chance plays no part any more: each picture
-    // follows from the one before by the rule alone.
-    e2e::click(display(), track_left_x, fire_track_y);
-    std::this_thread::sleep_for(200ms);
-    before = field_on_screen(display());
-    std::this_thread::sleep_for(300ms);
-    const auto after = field_on_screen(display());
-    EXPECT_TRUE(generations_without_chance(*before, *after, 1000).has_value());
+    // follows from the one before by the rule alone, and a forest at rest
+    // stays as it is.
+    ASSERT_TRUE(press_track(display(), fire_track_y)) << "the fire label did not change";
+    const auto without_chance = field_on_screen(display());
+    const auto after = fire_is_out(*without_chance) ? std::make_unique<Field>(*without_chance)
+                                                    : next_picture(display(), *without_chance);
+    ASSERT_NE(after, nullptr) << "no frame came";
+    EXPECT_TRUE(generations_without_chance(*without_chance, *after, 1000).has_value());
     quit_with_escape();
 }
 
@@ -109,12 +152,10 @@ TEST_F(SimulationTest, APressOnATreeBurnsItsTreeNeighboursInTheNextFrame) {
     std::unique_ptr<Field> still;
     ASSERT_TRUE(e2e::wait_until(
         [&] {
-            auto first = field_on_screen(display());
-            std::this_thread::sleep_for(100ms);
             still = field_on_screen(display());
-            return *first == *still;
+            return fire_is_out(*still);
         },
-        90s, 10ms));
+        90s));
 
     // A tree with trees to its left and below: pressing it leaves it empty
     // and sets those neighbours on fire in the next generation.

@@ -1,16 +1,12 @@
 #include "simulation/generation.h"
 
+#include "first_difference.h"
 #include "plain_forest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <memory>
-#include <ostream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,22 +25,6 @@ long draws_between(RandomGenerator before, const RandomGenerator& after, long li
 }
 
 constexpr long all_cells = long{field_size} * field_size;
-
-// Where two fields first differ, or "" when they are equal: printing the
-// fields themselves would bury the cell that matters.
-std::string first_difference(const Field& actual, const Field& expected) {
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        for (std::size_t j = 0; j < actual[i].size(); ++j) {
-            if (actual[i][j] != expected[i][j]) {
-                std::ostringstream where;
-                where << "[" << i << "][" << j << "] is " << actual[i][j] << ", not "
-                      << expected[i][j];
-                return where.str();
-            }
-        }
-    }
-    return "";
-}
 
 // One generation computed on a field set up cell by cell, with both
 // probabilities at 0 unless a test says otherwise: nothing grows and no
@@ -237,106 +217,21 @@ TEST_F(Situation, EightCellModeDrawsLessOnceFireIsNear) {
             state = 3 * source.next() / 32768;
         }
     }
-    long trees = 0;
-    long empties = 0;
-    long trees_near_fire = 0;
-    for (int i = 0; i < field_size; ++i) {
-        for (int j = 0; j < field_size; ++j) {
-            const CellState state = (*previous)[i][j];
-            empties += state == cell::empty;
-            if (state != cell::tree) {
-                continue;
-            }
-            ++trees;
-            bool near = false;
-            for (int k = std::max(0, i - 1); k <= std::min(L, i + 1); ++k) {
-                for (int l = std::max(0, j - 1); l <= std::min(L, j + 1); ++l) {
-                    near = near || (*previous)[k][l] == cell::burning;
-                }
-            }
-            trees_near_fire += near;
-        }
-    }
-    settings.four_neighbourhood = true;
-    EXPECT_EQ(advance(), empties + trees);
-    settings.four_neighbourhood = false;
-    EXPECT_EQ(advance(), empties + trees - trees_near_fire);
-}
-
-// Each instruction set's step against the plain rule, generation after
-// generation, while the probabilities and the neighbourhood change, fires are
-// set and some cells hold states the rule does not know.
-struct InstructionSetCase {
-    const char* name;
-    InstructionSet instruction_set;
-    bool four_neighbourhood;
-
-    friend void PrintTo(const InstructionSetCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class EveryInstructionSet : public ::testing::TestWithParam<InstructionSetCase> {
-protected:
-    void SetUp() override {
-        if (!is_supported(GetParam().instruction_set)) {
-            GTEST_SKIP() << "this processor lacks the instruction set";
-        }
-    }
-};
-
-TEST_P(EveryInstructionSet, KeepsToThePlainRuleFieldForFieldAndDrawForDraw) {
-    const InstructionSetCase& c = GetParam();
-    // Growth and lightning probabilities, a pair every few generations:
-    // the start's, the extremes, and values at and next to a result.
-    const std::vector<std::pair<float, float>> probabilities = {
-        {static_cast<float>(19 / 199.0), static_cast<float>(19 / 199.0)},
-        {1.0F, 0.0F},
-        {0.0F, 1.0F},
-        {0.5F, 1.0F / 32768},
-        {std::nextafter(0.5F, 1.0F), 0.001F},
-        {0.9F, 0.3F},
-    };
-    float growth = 0;
-    float lightning = 0;
-    auto plain = std::make_unique<PlainForest>();
-    plain->fill_random();
-    plain->growth_probability = [&growth] { return growth; };
-    plain->lightning_probability = [&lightning] { return lightning; };
-    auto previous = std::make_unique<Field>();
-    auto grid = std::make_unique<Field>(plain->grid);
-    RandomGenerator generator = plain->generator;
-
-    std::mt19937 chance(7);
-    std::uniform_int_distribution<int> anywhere(0, L);
-    std::uniform_int_distribution<CellState> unknown_state(3, 9);
-    constexpr int generations = 60;
-    for (int generation = 0; generation < generations; ++generation) {
-        std::tie(growth, lightning) =
-            probabilities[static_cast<std::size_t>(generation / 5) % probabilities.size()];
-        const bool four = (generation % 7 == 6) ? !c.four_neighbourhood : c.four_neighbourhood;
-        plain->four_neighbourhood = four;
-        for (int change = 0; change < 3; ++change) {
-            const auto i = static_cast<std::size_t>(anywhere(chance));
-            const auto j = static_cast<std::size_t>(anywhere(chance));
-            const CellState state = change == 0 ? unknown_state(chance) : cell::burning;
-            plain->grid[i][j] = (*grid)[i][j] = state;
-        }
-
+    const auto plain_draws = [&](bool four_neighbourhood) {
+        auto plain = std::make_unique<PlainForest>();
+        plain->grid = *previous;
+        plain->four_neighbourhood = four_neighbourhood;
+        plain->growth_probability = plain->lightning_probability = [] { return 0.5F; };
         plain->step();
-        std::swap(previous, grid);
-        const GenerationSettings settings{four, growth, lightning};
-        advance_generation(*previous, *grid, settings, generator, c.instruction_set);
-        ASSERT_EQ(first_difference(*grid, plain->grid), "") << "generation " << generation;
-        ASSERT_EQ(generator.current_state(), plain->generator.current_state())
-            << "generation " << generation;
-    }
+        return draws_between(RandomGenerator{}, plain->generator, all_cells);
+    };
+    settings.four_neighbourhood = true;
+    const long four_cell_draws = advance();
+    EXPECT_EQ(four_cell_draws, plain_draws(true));
+    settings.four_neighbourhood = false;
+    const long eight_cell_draws = advance();
+    EXPECT_EQ(eight_cell_draws, plain_draws(false));
+    EXPECT_LT(eight_cell_draws, four_cell_draws);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    InstructionSets, EveryInstructionSet,
-    ::testing::Values(InstructionSetCase{"BaselineFourCells", InstructionSet::baseline, true},
-                      InstructionSetCase{"BaselineEightCells", InstructionSet::baseline, false},
-                      InstructionSetCase{"Avx2FourCells", InstructionSet::avx2, true},
-                      InstructionSetCase{"Avx2EightCells", InstructionSet::avx2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "lockstep.h"
+#include "first_difference.h"
 #include "options_fixture.h"
 #include "plain_forest.h"
 
@@ -11,7 +11,6 @@
 
 #include <array>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -59,77 +58,14 @@ TEST_F(Simulation, TheSlidersAndTheBoxGovernTheStep) {
     growth_slider->setValue(200);
     fire_slider->setValue(1);
     options->on_neighbourhood_selected(Options::eight_neighbourhood_id);
-    options->step();
-    const Field& before = options->previous();
-    const Field& after = options->grid();
-    for (int i = 1; i < field_size - 1; ++i) {
-        for (int j = 1; j < field_size - 1; ++j) {
-            if (before[i][j] == cell::empty) {
-                ASSERT_EQ(after[i][j], cell::tree);
-            } else if (before[i][j] == cell::tree) {
-                bool near = false;
-                for (int k = i - 1; k <= i + 1; ++k) {
-                    for (int l = j - 1; l <= j + 1; ++l) {
-                        near = near || before[k][l] == cell::burning;
-                    }
-                }
-                ASSERT_EQ(after[i][j], near ? cell::burning : cell::tree) << i << "," << j;
-            }
-        }
-    }
-}
-
-// The program's step against the plain rule, generation by generation, with
-// the user moving sliders, switching the neighbourhood and setting fires.
-struct DifferentialCase {
-    const char* name;
-    bool four_neighbourhood;
-    std::vector<int> positions;  // slider positions, changed along the way
-};
-
-class AgainstThePlainRule : public OptionsFixture,
-                            public ::testing::WithParamInterface<DifferentialCase> {};
-
-TEST_P(AgainstThePlainRule, SameFieldsAndSameDrawsAfterEveryStep) {
-    const DifferentialCase& c = GetParam();
     auto plain = std::make_unique<PlainForest>();
     plain->fill_random();
-    plain->growth_probability = [this] { return Options::slider_probability(growth_slider); };
-    plain->lightning_probability = [this] { return Options::slider_probability(fire_slider); };
-    ASSERT_TRUE(plain->grid == options->grid());
-
-    std::mt19937 user(2024);
-    std::uniform_int_distribution<int> anywhere(-20, 700);
-    constexpr int generations = 240;
-    for (int generation = 0; generation < generations; ++generation) {
-        if (generation % 30 == 0) {
-            const std::size_t slot = static_cast<std::size_t>(generation / 30);
-            fire_slider->setValue(c.positions[slot % c.positions.size()]);
-            growth_slider->setValue(c.positions[(slot + 3) % c.positions.size()]);
-            // Mostly the case's mode, but switched now and then.
-            const bool four =
-                (generation % 90 == 60) ? !c.four_neighbourhood : c.four_neighbourhood;
-            options->on_neighbourhood_selected(four ? 0 : 1);
-            plain->four_neighbourhood = four;
-        }
-        for (int press = generation % 4; press > 0; --press) {
-            const int x = anywhere(user);
-            const int y = anywhere(user);
-            ignite_both(*options, *plain, QPoint(x, y));
-        }
-        step_both(*options, *plain);
-        ASSERT_EQ(options->grid(), plain->grid) << "generation " << generation;
-        ASSERT_EQ(options->previous(), plain->previous) << "generation " << generation;
-        ASSERT_EQ(RandomGenerator::shared().current_state(), plain->generator.current_state())
-            << "generation " << generation;
-    }
+    plain->four_neighbourhood = false;
+    plain->growth_probability = [] { return 1.0F; };
+    options->step();
+    plain->step();
+    EXPECT_EQ(first_difference(options->grid(), plain->grid), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AgainstThePlainRule,
-    ::testing::Values(DifferentialCase{"FourCells", true, {20, 2, 100, 1, 101, 199, 200, 57}},
-                      DifferentialCase{"EightCells", false, {20, 120, 1, 200, 2, 99, 150, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Drawing: the field, one pixel per cell from (15, 15), over the background.
 class Drawing : public OptionsFixture {

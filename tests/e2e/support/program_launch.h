@@ -8,10 +8,10 @@ namespace e2e {
 
 // How to start a program under test. Meant for designated initialisers, so
 // every member has an initialiser (g++ warns about omitted ones otherwise):
-//   ProgramRun run({.program = binary, .arguments = {"-fullscreen"},
-//                   .environment_overrides = {{"DISPLAY", screen.display_name()}}});
+//   ProgramRun run({.program = binary, .arguments = {"-reverse"},
+//                   .environment_overrides = screen.client_environment()});
 struct ProgramLaunch {
-    std::string program{};  // a path, or a name looked up in PATH
+    std::string program{};  // a path, or a name looked up in the test's PATH
     std::vector<std::string> arguments{};
     std::string working_directory{};  // empty: the test's own
     // Applied to a copy of the test's environment: removals first, then

@@ -6,7 +6,7 @@
 
 namespace e2e {
 
-inline constexpr std::chrono::milliseconds kDefaultPollInterval{20};
+inline constexpr std::chrono::milliseconds default_poll_interval{20};
 
 // Polls instead of sleeping a fixed time: the program under test answers at
 // its own pace, and a fixed sleep is either flaky or slow. The predicate is
@@ -14,7 +14,7 @@ inline constexpr std::chrono::milliseconds kDefaultPollInterval{20};
 // timeout still means "check now".
 template <typename Predicate>
 bool wait_until(Predicate predicate, std::chrono::milliseconds timeout,
-                std::chrono::milliseconds poll_interval = kDefaultPollInterval) {
+                std::chrono::milliseconds poll_interval = default_poll_interval) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     while (true) {
@@ -27,22 +27,6 @@ bool wait_until(Predicate predicate, std::chrono::milliseconds timeout,
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(poll_interval, deadline - now));
     }
-}
-
-// Like wait_until, for producers returning std::optional (or anything
-// testable as bool): gives the first engaged value, or the last empty one.
-template <typename Producer>
-auto wait_for_value(Producer produce, std::chrono::milliseconds timeout,
-                    std::chrono::milliseconds poll_interval = kDefaultPollInterval)
-    -> decltype(produce()) {
-    decltype(produce()) value{};
-    wait_until(
-        [&] {
-            value = produce();
-            return static_cast<bool>(value);
-        },
-        timeout, poll_interval);
-    return value;
 }
 
 }  // namespace e2e

@@ -1,29 +1,25 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <functional>
 
 #include "support/x_types.h"
 
 namespace e2e {
 
-// Xlib's default handlers print and exit the whole process, which would turn
-// an ordinary race (a window vanishing while the tree is walked, the program
-// under test closing) into a crashed test binary without a report. These
-// handlers record instead, and the helpers report failure through their
-// return values.
+// Xlib's default handler prints and exits the whole process on the first
+// protocol error, which would turn an ordinary race (a window vanishing while
+// the tree is walked, the program under test closing) into a crashed test
+// program without a report. This one counts the errors instead, and the
+// helpers report failure through their results.
 class XErrorLog {
 public:
-    // Installs the process-wide protocol error handler; idempotent.
+    // Installs the handler for the whole process, once.
     static void install();
 
-    // Lets the given connection survive the loss of its server (e.g. Xvfb
-    // killed): later calls on it fail instead of exiting the test.
-    static void survive_connection_loss(Display* connection);
-
-    static std::size_t error_count();
-    static std::size_t connection_loss_count();
-    static std::string last_error();  // empty if none was recorded
+    // Makes the requests and waits until the server has answered them all:
+    // true if it took every one. Requests without a reply report errors
+    // only asynchronously, so this is how a helper learns of a failure.
+    static bool accepts(Display* display, const std::function<void()>& requests);
 };
 
 }  // namespace e2e

@@ -10,7 +10,7 @@
 namespace e2e {
 namespace {
 
-constexpr unsigned long kNoDelay = 0;
+constexpr unsigned long no_delay = 0;
 
 // XTest requests are only buffered by Xlib; the round trip makes sure the
 // server has generated the event before the test looks for its effect.
@@ -30,13 +30,13 @@ KeyCode key_code_for(Display* display, KeySym key) {
 
 void fake_key(Display* display, KeySym key, bool is_press) {
     XErrorLog::install();
-    XTestFakeKeyEvent(display, key_code_for(display, key), is_press ? True : False, kNoDelay);
+    XTestFakeKeyEvent(display, key_code_for(display, key), is_press ? True : False, no_delay);
     send(display);
 }
 
 void fake_button(Display* display, unsigned int button, bool is_press) {
     XErrorLog::install();
-    XTestFakeButtonEvent(display, button, is_press ? True : False, kNoDelay);
+    XTestFakeButtonEvent(display, button, is_press ? True : False, no_delay);
     send(display);
 }
 
@@ -44,7 +44,7 @@ void fake_button(Display* display, unsigned int button, bool is_press) {
 
 void move_pointer(Display* display, int x, int y) {
     XErrorLog::install();
-    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, kNoDelay);
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, no_delay);
     send(display);
 }
 
@@ -76,8 +76,6 @@ void tap_key(Display* display, KeySym key) {
 }
 
 bool deliver_key_release(Display* display, Window window, KeySym key) {
-    XErrorLog::install();
-    const auto errors_before = XErrorLog::error_count();
     XEvent event{};
     event.xkey.type = KeyRelease;
     event.xkey.display = display;
@@ -87,9 +85,8 @@ bool deliver_key_release(Display* display, Window window, KeySym key) {
     event.xkey.time = CurrentTime;
     event.xkey.same_screen = True;
     event.xkey.keycode = key_code_for(display, key);
-    XSendEvent(display, window, True, KeyReleaseMask, &event);
-    send(display);
-    return XErrorLog::error_count() == errors_before;
+    return XErrorLog::accepts(display,
+                              [&] { XSendEvent(display, window, True, KeyReleaseMask, &event); });
 }
 
 KeySym keysym_from_name(const std::string& name) {

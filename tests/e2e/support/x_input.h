@@ -15,17 +15,16 @@ namespace e2e {
 // PointerRoot), so move the pointer into a window before typing into it.
 // Two clicks within the toolkit's double-click interval are a double click.
 
-inline constexpr unsigned int kLeftButton = 1;
-inline constexpr unsigned int kMiddleButton = 2;
-inline constexpr unsigned int kRightButton = 3;
-inline constexpr unsigned int kWheelUpButton = 4;
-inline constexpr unsigned int kWheelDownButton = 5;
+inline constexpr unsigned int left_button = 1;
+// Qt turns presses of these into wheel steps.
+inline constexpr unsigned int wheel_up_button = 4;
+inline constexpr unsigned int wheel_down_button = 5;
 
 void move_pointer(Display* display, int x, int y);
 void press_button(Display* display, unsigned int button);
 void release_button(Display* display, unsigned int button);
 // Moves to (x, y) in root coordinates, then presses and releases.
-void click(Display* display, int x, int y, unsigned int button = kLeftButton);
+void click(Display* display, int x, int y, unsigned int button = left_button);
 
 // Keys are given as keysyms and sent as the key that carries them. Modifiers
 // are not added: for 'A' or '+' press the shift key around the tap yourself.

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 #include "support/wait_until.h"
 #include "support/x_error_log.h"
 
@@ -11,38 +13,26 @@ namespace e2e {
 namespace {
 
 // Titles are short; the cap only guards against a bogus huge property.
-constexpr long kMaxTitleLength32BitUnits = 1024;
+constexpr long longest_title_in_32_bit_units = 1024;
 // Real trees are a few levels deep; the cap guards against a loop in a
 // broken server reply.
-constexpr int kMaxTreeDepth = 64;
-constexpr int kEightBitFormat = 8;
-constexpr unsigned char kFirstNonAsciiByte = 0x80;
+constexpr int deepest_tree = 64;
+constexpr int eight_bit_format = 8;
+constexpr int thirty_two_bit_format = 32;
 
+// The property's bytes; titles are compared as they are stored.
 std::optional<std::string> text_property(Display* display, Window window, Atom property) {
     Atom actual_type = 0;
     int actual_format = 0;
     unsigned long item_count = 0;
     unsigned long bytes_after = 0;
     unsigned char* data = nullptr;
-    const int result = XGetWindowProperty(display, window, property, 0, kMaxTitleLength32BitUnits,
-                                          False, AnyPropertyType, &actual_type, &actual_format,
-                                          &item_count, &bytes_after, &data);
+    const int result = XGetWindowProperty(
+        display, window, property, 0, longest_title_in_32_bit_units, False, AnyPropertyType,
+        &actual_type, &actual_format, &item_count, &bytes_after, &data);
     std::optional<std::string> text;
-    if (result == Success && data != nullptr && actual_format == kEightBitFormat) {
+    if (result == Success && data != nullptr && actual_format == eight_bit_format) {
         text.emplace(reinterpret_cast<const char*>(data), item_count);
-        if (actual_type == XA_STRING) {
-            // ICCCM STRING is Latin-1; titles are compared as UTF-8.
-            std::string utf8;
-            for (const unsigned char byte : *text) {
-                if (byte < kFirstNonAsciiByte) {
-                    utf8.push_back(static_cast<char>(byte));
-                } else {
-                    utf8.push_back(static_cast<char>(0xc0 | (byte >> 6)));
-                    utf8.push_back(static_cast<char>(0x80 | (byte & 0x3f)));
-                }
-            }
-            text = utf8;
-        }
     }
     if (data != nullptr) {
         XFree(data);
@@ -54,6 +44,12 @@ bool has_title(Display* display, Window window, const std::string& title) {
     const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
     return text_property(display, window, net_wm_name) == title ||
            text_property(display, window, XA_WM_NAME) == title;
+}
+
+bool is_viewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 std::vector<Window> children_of(Display* display, Window parent) {
@@ -74,24 +70,21 @@ std::vector<Window> children_of(Display* display, Window parent) {
 
 // Depth first, topmost sibling first, so the window a user would see wins
 // when several carry the same title.
-template <typename Visitor>
-bool visit_tree(Display* display, Window parent, int depth, Visitor& visit) {
-    if (depth > kMaxTreeDepth) {
-        return false;
+std::optional<Window> find_below(Display* display, Window parent, const std::string& title,
+                                 int depth) {
+    if (depth > deepest_tree) {
+        return std::nullopt;
     }
-    auto children = children_of(display, parent);
+    const std::vector<Window> children = children_of(display, parent);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        if (visit(*child) || visit_tree(display, *child, depth + 1, visit)) {
-            return true;
+        if (is_viewable(display, *child) && has_title(display, *child, title)) {
+            return *child;
+        }
+        if (const auto found = find_below(display, *child, title, depth + 1)) {
+            return found;
         }
     }
-    return false;
-}
-
-template <typename Visitor>
-void visit_all_windows(Display* display, Visitor visit) {
-    XErrorLog::install();
-    visit_tree(display, DefaultRootWindow(display), 0, visit);
+    return std::nullopt;
 }
 
 bool supports_delete_protocol(Display* display, Window window, Atom delete_window) {
@@ -109,64 +102,23 @@ bool supports_delete_protocol(Display* display, Window window, Atom delete_windo
     return supported;
 }
 
-// Errors of requests without a reply arrive asynchronously; after XSync they
-// have all been handled, so a changed count means this request failed.
-// (Errors from other threads would be attributed here too; tests drive X from
-// one thread.)
-template <typename Request>
-bool synced_without_error(Display* display, Request request) {
-    XErrorLog::install();
-    const auto errors_before = XErrorLog::error_count();
-    request();
-    XSync(display, False);
-    return XErrorLog::error_count() == errors_before;
-}
-
 }  // namespace
 
-std::optional<std::string> window_title(Display* display, Window window) {
-    XErrorLog::install();
-    const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-    if (auto title = text_property(display, window, net_wm_name)) {
-        return title;
-    }
-    return text_property(display, window, XA_WM_NAME);
-}
-
-bool is_window_viewable(Display* display, Window window) {
-    XErrorLog::install();
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
-}
-
 std::optional<Window> find_window(Display* display, const std::string& title) {
-    std::optional<Window> found;
-    visit_all_windows(display, [&](Window window) {
-        if (is_window_viewable(display, window) && has_title(display, window, title)) {
-            found = window;
-        }
-        return found.has_value();
-    });
-    return found;
+    XErrorLog::install();
+    return find_below(display, DefaultRootWindow(display), title, 0);
 }
 
 std::optional<Window> wait_for_window(Display* display, const std::string& title,
                                       std::chrono::milliseconds timeout) {
-    return wait_for_value([&] { return find_window(display, title); }, timeout);
-}
-
-std::vector<std::string> viewable_window_titles(Display* display) {
-    std::vector<std::string> titles;
-    visit_all_windows(display, [&](Window window) {
-        if (is_window_viewable(display, window)) {
-            if (auto title = window_title(display, window)) {
-                titles.push_back(*title);
-            }
-        }
-        return false;
-    });
-    return titles;
+    std::optional<Window> window;
+    wait_until(
+        [&] {
+            window = find_window(display, title);
+            return window.has_value();
+        },
+        timeout);
+    return window;
 }
 
 std::optional<Rectangle> window_rectangle(Display* display, Window window) {
@@ -201,25 +153,17 @@ bool request_close(Display* display, Window window) {
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = protocols;
-    event.xclient.format = 32;
+    event.xclient.format = thirty_two_bit_format;
     event.xclient.data.l[0] = static_cast<long>(delete_window);
     event.xclient.data.l[1] = CurrentTime;
     // ICCCM: sent to the window's owner with an empty event mask.
-    return synced_without_error(display,
-                                [&] { XSendEvent(display, window, False, NoEventMask, &event); });
+    return XErrorLog::accepts(display,
+                              [&] { XSendEvent(display, window, False, NoEventMask, &event); });
 }
 
 bool resize_window(Display* display, Window window, int width, int height) {
-    return synced_without_error(display, [&] {
+    return XErrorLog::accepts(display, [&] {
         XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    });
-}
-
-bool move_resize_window(Display* display, Window window, const Rectangle& geometry) {
-    return synced_without_error(display, [&] {
-        XMoveResizeWindow(display, window, geometry.x, geometry.y,
-                          static_cast<unsigned>(geometry.width),
-                          static_cast<unsigned>(geometry.height));
     });
 }
 

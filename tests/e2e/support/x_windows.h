@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/rectangle.h"
 #include "support/x_types.h"
@@ -16,12 +15,8 @@ namespace e2e {
 // All functions tolerate windows that vanish meanwhile and report that
 // through their results rather than through an X error.
 
-// The window's _NET_WM_NAME (UTF-8) if set, else its WM_NAME (Latin-1
-// converted to UTF-8); nullopt if it has neither or no longer exists.
-std::optional<std::string> window_title(Display* display, Window window);
-
 // Searches the whole window tree once for a viewable window whose
-// _NET_WM_NAME or WM_NAME equals the title exactly.
+// _NET_WM_NAME or WM_NAME is exactly the title.
 std::optional<Window> find_window(Display* display, const std::string& title);
 
 // Repeats find_window until it succeeds or the timeout passes. A window
@@ -29,12 +24,6 @@ std::optional<Window> find_window(Display* display, const std::string& title);
 // pixels before judging a screenshot.
 std::optional<Window> wait_for_window(Display* display, const std::string& title,
                                       std::chrono::milliseconds timeout);
-
-// Titles of all viewable windows, for failure messages that say what was
-// there instead of the expected window.
-std::vector<std::string> viewable_window_titles(Display* display);
-
-bool is_window_viewable(Display* display, Window window);
 
 // Position (root coordinates, inside the border) and size.
 std::optional<Rectangle> window_rectangle(Display* display, Window window);
@@ -44,8 +33,7 @@ std::optional<Rectangle> window_rectangle(Display* display, Window window);
 // the window does not take part in that protocol or no longer exists.
 bool request_close(Display* display, Window window);
 
-// Return false if the server rejected the request (e.g. window gone).
+// Returns false if the server rejected the request (e.g. window gone).
 bool resize_window(Display* display, Window window, int width, int height);
-bool move_resize_window(Display* display, Window window, const Rectangle& geometry);
 
 }  // namespace e2e

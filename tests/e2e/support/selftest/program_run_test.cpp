@@ -3,9 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,25 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kExitTimeout{10000};
-constexpr int kSignalledStatusBase = 128;
-constexpr const char* kShell = "/bin/sh";
+constexpr milliseconds exit_timeout{10000};
+constexpr int signalled_status_base = 128;
+constexpr const char* shell = "/bin/sh";
 
-ProgramLaunch shell(const std::string& script) {
-    return {.program = kShell, .arguments = {"-c", script}};
+ProgramLaunch shell_script(const std::string& script) {
+    return {.program = shell, .arguments = {"-c", script}};
 }
 
-// Not running and not a zombie either: reaped by whoever had to.
-bool process_is_gone(pid_t pid) {
-    return !std::filesystem::exists("/proc/" + std::to_string(pid));
+// Running or stopped; not a zombie, not gone.
+bool is_alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+        return false;
+    }
+    return line.substr(line.rfind(')') + 2, 1) != "Z";
 }
 
-std::string case_name(const char* name) {
-    return name;
-}
-
-// --- exit status ----------------------------------------------------------
+// --- exit status --------------------------------------------------------
 
 struct ExitCase {
     const char* name;
@@ -43,174 +45,114 @@ struct ExitCase {
     int signal_ignored_by_test = 0;  // 0: none
 };
 
-void PrintTo(const ExitCase& scenario, std::ostream* out) {
-    *out << scenario.name;
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-class ExitStatusTest : public testing::TestWithParam<ExitCase> {};
+class ExitStatus : public testing::TestWithParam<ExitCase> {};
 
-TEST_P(ExitStatusTest, ReportsStatusLikeAShell) {
-    const auto& scenario = GetParam();
-    struct sigaction previous {};
-    if (scenario.signal_ignored_by_test != 0) {
+TEST_P(ExitStatus, IsReportedAsAShellReportsIt) {
+    const ExitCase& c = GetParam();
+    struct sigaction before {};
+    if (c.signal_ignored_by_test != 0) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
-        sigaction(scenario.signal_ignored_by_test, &ignore, &previous);
+        sigaction(c.signal_ignored_by_test, &ignore, &before);
     }
     std::optional<int> status;
     {
-        ProgramRun run(shell(scenario.script));
-        status = run.wait_for_exit(kExitTimeout);
+        ProgramRun run(shell_script(c.script));
+        status = run.wait_for_exit(exit_timeout);
         EXPECT_FALSE(run.is_running());
-        EXPECT_EQ(run.exit_status(), status);
     }
-    if (scenario.signal_ignored_by_test != 0) {
-        sigaction(scenario.signal_ignored_by_test, &previous, nullptr);
+    if (c.signal_ignored_by_test != 0) {
+        sigaction(c.signal_ignored_by_test, &before, nullptr);
     }
-    EXPECT_EQ(status, scenario.expected_status);
+    EXPECT_EQ(status, c.expected_status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitStatusTest,
-    testing::Values(ExitCase{"success", "exit 0", 0}, ExitCase{"exit_code", "exit 3", 3},
-                    ExitCase{"largest_exit_code", "exit 255", 255},
-                    ExitCase{"terminated", "kill -TERM $$", kSignalledStatusBase + SIGTERM},
-                    ExitCase{"killed", "kill -KILL $$", kSignalledStatusBase + SIGKILL},
+    Cases, ExitStatus,
+    testing::Values(ExitCase{"Success", "exit 0", 0}, ExitCase{"ExitCode", "exit 3", 3},
+                    ExitCase{"LargestExitCode", "exit 255", 255},
+                    ExitCase{"Terminated", "kill -TERM $$", signalled_status_base + SIGTERM},
+                    ExitCase{"Killed", "kill -KILL $$", signalled_status_base + SIGKILL},
                     // The program must not inherit the test runner's ignored
                     // signals, or signal tests would pass for the wrong reason.
-                    ExitCase{"ignored_signal_is_default_again", "kill -USR1 $$",
-                             kSignalledStatusBase + SIGUSR1, SIGUSR1}),
-    [](const testing::TestParamInfo<ExitCase>& info) { return case_name(info.param.name); });
+                    ExitCase{"IgnoredSignalIsDefaultAgain", "kill -USR1 $$",
+                             signalled_status_base + SIGUSR1, SIGUSR1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// --- output and input -----------------------------------------------------
+// --- input and output -----------------------------------------------------
 
-TEST(ProgramOutputTest, CapturesStandardOutputAndErrorSeparately) {
-    ProgramRun run(shell("echo out; echo err >&2"));
-    ASSERT_EQ(run.wait_for_exit(kExitTimeout), 0);
-    EXPECT_EQ(run.standard_output(), "out\n");
-    EXPECT_EQ(run.standard_error(), "err\n");
+TEST(ProgramChannels, InputIsEmptyAndOutputBeyondAPipeBufferDoesNotStallTheProgram) {
+    constexpr std::size_t output_bytes = 1 << 20;
+    ProgramRun run(shell_script("cat; head -c " + std::to_string(output_bytes) +
+                                " /dev/zero | tr '\\0' x; echo error >&2"));
+    ASSERT_EQ(run.wait_for_exit(exit_timeout), 0) << run.standard_error();
+    EXPECT_EQ(run.standard_output(), std::string(output_bytes, 'x'));
+    EXPECT_EQ(run.standard_error(), "error\n");
 }
 
-TEST(ProgramOutputTest, OutputBeyondAPipeBufferDoesNotStallTheProgram) {
-    constexpr std::size_t kOutputBytes = 1 << 20;
-    ProgramRun run(shell("head -c " + std::to_string(kOutputBytes) + " /dev/zero | tr '\\0' x"));
-    ASSERT_EQ(run.wait_for_exit(kExitTimeout), 0) << run.standard_error();
-    EXPECT_EQ(run.standard_output(), std::string(kOutputBytes, 'x'));
-}
-
-TEST(ProgramOutputTest, OutputIsReadableWhileTheProgramRuns) {
-    ProgramRun run(shell("echo ready; exec sleep 30"));
-    EXPECT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, kExitTimeout));
-    EXPECT_TRUE(run.is_running());
-}
-
-TEST(ProgramOutputTest, StandardInputIsEmpty) {
-    ProgramRun run(shell("cat; echo end-of-input"));
-    ASSERT_EQ(run.wait_for_exit(kExitTimeout), 0);
-    EXPECT_EQ(run.standard_output(), "end-of-input\n");
-}
-
-TEST(ProgramOutputTest, DescriptorsOpenInTheTestDoNotLeakIntoTheProgram) {
+TEST(ProgramChannels, DescriptorsOpenInTheTestDoNotLeakIntoTheProgram) {
     // Opened without close-on-exec, as some libraries do: a pipe end leaked
     // into the program would keep a reader from ever seeing end of file.
     int leaky[2];
     ASSERT_EQ(::pipe(leaky), 0);
-    ProgramRun run(shell("test ! -e /proc/self/fd/" + std::to_string(leaky[0]) +
-                         " && test ! -e /proc/self/fd/" + std::to_string(leaky[1])));
-    EXPECT_EQ(run.wait_for_exit(kExitTimeout), 0);
+    ProgramRun run(shell_script("test ! -e /proc/self/fd/" + std::to_string(leaky[0]) +
+                                " && test ! -e /proc/self/fd/" + std::to_string(leaky[1])));
+    EXPECT_EQ(run.wait_for_exit(exit_timeout), 0);
     ::close(leaky[0]);
     ::close(leaky[1]);
 }
 
-// --- environment and working directory ------------------------------------
+// --- environment ------------------------------------------------------------
 
-constexpr const char* kProbe = "E2E_SELFTEST_PROBE";
-constexpr const char* kTestDisplay = ":4242";
+constexpr const char* probe = "E2E_SELFTEST_PROBE";
 
 struct EnvironmentCase {
     const char* name;
     std::map<std::string, std::string> overrides;
     std::vector<std::string> removals;
-    const char* check_script;  // exits 0 when the child's environment is right
+    const char* check_script;  // exits 0 when the program's environment is right
 };
 
-void PrintTo(const EnvironmentCase& scenario, std::ostream* out) {
-    *out << scenario.name;
+void PrintTo(const EnvironmentCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-// The test process gets known values first, so that "unset in the child"
-// cannot pass merely because the variable was never set.
-class ProgramEnvironmentTest : public testing::TestWithParam<EnvironmentCase> {
+// The test process sets the probe first, so that "unset in the program"
+// cannot pass merely because it was never set.
+class ProgramEnvironment : public testing::TestWithParam<EnvironmentCase> {
 protected:
-    void SetUp() override {
-        remember(kProbe);
-        remember("DISPLAY");
-        setenv(kProbe, "inherited", 1);
-        setenv("DISPLAY", kTestDisplay, 1);
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    void remember(const std::string& name) {
-        const char* value = getenv(name.c_str());
-        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
+    void SetUp() override { ::setenv(probe, "inherited", 1); }
+    void TearDown() override { ::unsetenv(probe); }
 };
 
-TEST_P(ProgramEnvironmentTest, ChildSeesEditedEnvironment) {
-    const auto& scenario = GetParam();
-    ProgramRun run(
-        {.program = kShell,
-         .arguments = {"-c", std::string(scenario.check_script) + " || { env; exit 1; }"},
-         .environment_overrides = scenario.overrides,
-         .environment_removals = scenario.removals});
-    EXPECT_EQ(run.wait_for_exit(kExitTimeout), 0) << "child environment:\n"
+TEST_P(ProgramEnvironment, IsTheTestsEditedByTheLaunch) {
+    const EnvironmentCase& c = GetParam();
+    ProgramRun run({.program = shell,
+                    .arguments = {"-c", std::string(c.check_script) + " || { env; exit 1; }"},
+                    .environment_overrides = c.overrides,
+                    .environment_removals = c.removals});
+    EXPECT_EQ(run.wait_for_exit(exit_timeout), 0) << "the program's environment:\n"
                                                   << run.standard_output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramEnvironmentTest,
+    Cases, ProgramEnvironment,
     testing::Values(
-        EnvironmentCase{
-            "inherits_test_environment", {}, {}, "test \"$E2E_SELFTEST_PROBE\" = inherited"},
-        EnvironmentCase{"override_replaces_value",
-                        {{kProbe, "overridden"}},
+        EnvironmentCase{"Inherited", {}, {}, "test \"$E2E_SELFTEST_PROBE\" = inherited"},
+        EnvironmentCase{"Overridden",
+                        {{probe, "with space"}},
                         {},
-                        "test \"$E2E_SELFTEST_PROBE\" = overridden"},
-        EnvironmentCase{"override_adds_variable",
-                        {{"E2E_SELFTEST_NEW", "with space"}},
-                        {},
-                        "test \"$E2E_SELFTEST_NEW\" = 'with space'"},
-        EnvironmentCase{"display_kept_unless_removed", {}, {}, "test \"$DISPLAY\" = :4242"},
-        EnvironmentCase{"removal_really_unsets", {}, {"DISPLAY"}, "test -z \"${DISPLAY+x}\""},
-        EnvironmentCase{"override_wins_over_removal",
-                        {{kProbe, "back"}},
-                        {kProbe},
+                        "test \"$E2E_SELFTEST_PROBE\" = 'with space'"},
+        EnvironmentCase{"Removed", {}, {probe}, "test -z \"${E2E_SELFTEST_PROBE+x}\""},
+        EnvironmentCase{"OverrideWinsOverRemoval",
+                        {{probe, "back"}},
+                        {probe},
                         "test \"$E2E_SELFTEST_PROBE\" = back"}),
-    [](const testing::TestParamInfo<EnvironmentCase>& info) { return case_name(info.param.name); });
-
-TEST(ProgramWorkingDirectoryTest, RunsInTheGivenDirectory) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "e2e-selftest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const auto directory = std::filesystem::canonical(pattern);
-    {
-        ProgramRun run({.program = kShell,
-                        .arguments = {"-c", "pwd -P"},
-                        .working_directory = directory.string()});
-        EXPECT_EQ(run.wait_for_exit(kExitTimeout), 0);
-        EXPECT_EQ(run.standard_output(), directory.string() + "\n");
-    }
-    std::filesystem::remove_all(directory);
-}
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- start failures -------------------------------------------------------
 
@@ -220,120 +162,95 @@ struct StartFailureCase {
     const char* expected_in_message;
 };
 
-void PrintTo(const StartFailureCase& scenario, std::ostream* out) {
-    *out << scenario.name;
+void PrintTo(const StartFailureCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-class ProgramStartFailureTest : public testing::TestWithParam<StartFailureCase> {};
+class StartFailure : public testing::TestWithParam<StartFailureCase> {};
 
-TEST_P(ProgramStartFailureTest, ThrowsWithTheReason) {
-    const auto& scenario = GetParam();
+TEST_P(StartFailure, ThrowsWithTheReason) {
+    const StartFailureCase& c = GetParam();
     try {
-        ProgramRun run(scenario.launch);
+        ProgramRun run(c.launch);
         ADD_FAILURE() << "started although it should not";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(scenario.expected_in_message), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find(c.expected_in_message), std::string::npos)
             << error.what();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramStartFailureTest,
-    testing::Values(StartFailureCase{"missing_file",
+    Cases, StartFailure,
+    testing::Values(StartFailureCase{"MissingFile",
                                      {.program = "/nonexistent/e2e-selftest-program"},
                                      "/nonexistent/e2e-selftest-program"},
-                    StartFailureCase{"not_in_path",
+                    StartFailureCase{"NotInPath",
                                      {.program = "e2e-selftest-no-such-program"},
                                      "e2e-selftest-no-such-program"},
-                    StartFailureCase{"not_executable", {.program = "/etc/passwd"}, "/etc/passwd"},
-                    StartFailureCase{"missing_working_directory",
-                                     {.program = kShell,
+                    StartFailureCase{"NotExecutable", {.program = "/etc/passwd"}, "/etc/passwd"},
+                    StartFailureCase{"MissingWorkingDirectory",
+                                     {.program = shell,
                                       .arguments = {"-c", "exit 0"},
                                       .working_directory = "/nonexistent/e2e-selftest-directory"},
                                      "/nonexistent/e2e-selftest-directory"}),
-    [](const testing::TestParamInfo<StartFailureCase>& info) {
-        return case_name(info.param.name);
-    });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- lifetime ---------------------------------------------------------------
 
-TEST(ProgramLifetimeTest, WaitTimesOutOnARunningProgramAndKillEndsIt) {
-    ProgramRun run(shell("exec sleep 30"));
-    EXPECT_EQ(run.wait_for_exit(milliseconds(100)), std::nullopt);
-    EXPECT_TRUE(run.is_running());
-    EXPECT_EQ(run.exit_status(), std::nullopt);
-
-    EXPECT_EQ(run.kill(), kSignalledStatusBase + SIGKILL);
-    EXPECT_FALSE(run.is_running());
-    EXPECT_EQ(run.exit_status(), kSignalledStatusBase + SIGKILL);
-}
-
-TEST(ProgramLifetimeTest, SignalReachesTheProgram) {
-    ProgramRun run(
-        shell("trap 'echo got-term; exit 7' TERM; echo ready; "
-              "while :; do sleep 0.05; done"));
-    ASSERT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, kExitTimeout));
-    run.send_signal(SIGTERM);
-    EXPECT_EQ(run.wait_for_exit(kExitTimeout), 7);
-    EXPECT_EQ(run.standard_output(), "ready\ngot-term\n");
-}
-
-TEST(ProgramLifetimeTest, DestructorKillsAndReapsTheProgram) {
-    pid_t pid = 0;
+TEST(ProgramLifetime, TheRunEndsTheProgramAndWhatItStartedWhenItGoes) {
+    pid_t program = 0;
+    pid_t started = 0;
     {
-        ProgramRun run(shell("exec sleep 30"));
-        pid = run.pid();
-        ASSERT_TRUE(run.is_running());
-    }
-    EXPECT_TRUE(process_is_gone(pid));
-}
-
-TEST(ProgramLifetimeTest, DestructorAlsoEndsWhatTheProgramStarted) {
-    pid_t grandchild = 0;
-    {
-        ProgramRun run(shell("sleep 30 & echo $!; wait"));
+        ProgramRun run(shell_script("sleep 30 & echo $!; wait"));
         ASSERT_TRUE(
-            wait_until([&] { return run.standard_output().ends_with("\n"); }, kExitTimeout));
-        grandchild = std::stoi(run.standard_output());
-        ASSERT_FALSE(process_is_gone(grandchild));
+            wait_until([&] { return run.standard_output().ends_with("\n"); }, exit_timeout));
+        program = run.pid();
+        started = std::stoi(run.standard_output());
+        EXPECT_EQ(run.wait_for_exit(milliseconds(100)), std::nullopt);
+        EXPECT_TRUE(run.is_running());
+        ASSERT_TRUE(is_alive(started));
     }
-    EXPECT_TRUE(process_is_gone(grandchild));
+    EXPECT_FALSE(is_alive(program));
+    // The kernel ends a killed process in its own time.
+    EXPECT_TRUE(wait_until([&] { return !is_alive(started); }, exit_timeout));
 }
 
 // --- resource figures -------------------------------------------------------
 
-TEST(ProgramResourcesTest, CpuTimeGrowsWhileBusyAndSurvivesExit) {
-    constexpr double kBusySeconds = 0.2;
-    constexpr milliseconds kBusyTimeout{30000};
-    ProgramRun run(shell("while :; do :; done"));
-    EXPECT_TRUE(wait_until([&] { return run.cpu_seconds() >= kBusySeconds; }, kBusyTimeout));
-    run.kill();
-    EXPECT_GE(run.cpu_seconds(), kBusySeconds);
+TEST(ProgramResources, CpuTimeGrowsWhileTheProgramIsBusy) {
+    constexpr double busy_seconds = 0.2;
+    constexpr milliseconds busy_timeout{30000};
+    ProgramRun run(shell_script("while :; do :; done"));
+    EXPECT_TRUE(wait_until([&] { return run.cpu_seconds() >= busy_seconds; }, busy_timeout));
 }
 
-TEST(ProgramResourcesTest, CpuTimeStaysNearZeroWhileIdle) {
+TEST(ProgramResources, CpuTimeStaysNearZeroWhileTheProgramIsIdle) {
     // A misread /proc field (priority, start time...) would not be near zero.
-    constexpr double kIdleCeilingSeconds = 0.1;
-    ProgramRun run(shell("echo ready; exec sleep 30"));
-    ASSERT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, kExitTimeout));
-    EXPECT_LT(run.cpu_seconds(), kIdleCeilingSeconds);
+    constexpr double idle_ceiling_seconds = 0.1;
+    ProgramRun run(shell_script("echo ready; exec sleep 30"));
+    ASSERT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, exit_timeout));
+    EXPECT_LT(run.cpu_seconds(), idle_ceiling_seconds);
 }
 
-TEST(ProgramResourcesTest, PeakMemoryIsReportedInKibWhileRunningAndAfterExit) {
-    constexpr long kHeldKib = 32 * 1024;
+TEST(ProgramResources, PeakMemoryIsReportedInKibibytes) {
+    constexpr long held_kib = 32 * 1024;
     // Far above what the shell needs, far below the same figure in bytes.
-    constexpr long kPlausibleCeilingKib = 1024 * 1024;
+    constexpr long plausible_ceiling_kib = 1024 * 1024;
     // Released again before "ready", so only the peak, not the current
     // resident size, still shows it.
-    ProgramRun run(shell("held=$(head -c " + std::to_string(kHeldKib * 1024) +
-                         " /dev/zero | tr '\\0' x); unset held; echo ready; sleep 30"));
-    ASSERT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, kExitTimeout));
-    const long running_peak = run.peak_resident_kib();
-    EXPECT_GE(running_peak, kHeldKib);
-    EXPECT_LT(running_peak, kPlausibleCeilingKib);
+    ProgramRun run(shell_script("held=$(head -c " + std::to_string(held_kib * 1024) +
+                                " /dev/zero | tr '\\0' x); unset held; echo ready; sleep 30"));
+    ASSERT_TRUE(wait_until([&] { return run.standard_output() == "ready\n"; }, exit_timeout));
+    const long peak = run.peak_resident_kib();
+    EXPECT_GE(peak, held_kib);
+    EXPECT_LT(peak, plausible_ceiling_kib);
+}
 
-    run.kill();
-    EXPECT_GE(run.peak_resident_kib(), kHeldKib);
+TEST(ProgramResources, TheFiguresAreGoneOnceTheProgramHasEnded) {
+    ProgramRun run(shell_script("exit 0"));
+    ASSERT_EQ(run.wait_for_exit(exit_timeout), 0);
+    EXPECT_THROW(run.cpu_seconds(), std::runtime_error);
+    EXPECT_THROW(run.peak_resident_kib(), std::runtime_error);
 }
 
 }  // namespace

@@ -6,93 +6,84 @@
 
 #include <stdexcept>
 
-#include "support/rgb.h"
-#include "support/x_error_log.h"
-
 namespace e2e::selftest {
 namespace {
 
-constexpr std::chrono::milliseconds kMapTimeout{5000};
-constexpr unsigned short kEightToSixteenBits = 257;  // 0xff * 257 == 0xffff
-constexpr long kObservedEvents =
+constexpr std::chrono::milliseconds map_timeout{5000};
+constexpr int eight_bit_format = 8;
+constexpr unsigned eight_to_sixteen_bits = 257;  // 0xff * 257 == 0xffff
+constexpr long observed_events =
     ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+
+unsigned short sixteen_bit_channel(std::uint32_t rgb, int shift) {
+    return static_cast<unsigned short>(((rgb >> shift) & 0xffU) * eight_to_sixteen_bits);
+}
 
 }  // namespace
 
 TestClientWindow::TestClientWindow(const std::string& display_name, const ClientWindowSetup& setup)
-    : connection_(XOpenDisplay(display_name.c_str())) {
-    if (connection_ == nullptr) {
-        throw std::runtime_error("test client cannot connect to " + display_name);
+    : display(XOpenDisplay(display_name.c_str())) {
+    if (display == nullptr) {
+        throw std::runtime_error("the test client cannot connect to " + display_name);
     }
-    XErrorLog::survive_connection_loss(connection_);
-    const ::Window root = DefaultRootWindow(connection_);
-    window_ = XCreateSimpleWindow(connection_, root, setup.geometry.x, setup.geometry.y,
-                                  static_cast<unsigned>(setup.geometry.width),
-                                  static_cast<unsigned>(setup.geometry.height), 0, 0,
-                                  pixel_for(setup.background_rgb));
-    XSelectInput(connection_, window_, kObservedEvents);
+    window_id = XCreateSimpleWindow(display, DefaultRootWindow(display), setup.geometry.x,
+                                    setup.geometry.y, static_cast<unsigned>(setup.geometry.width),
+                                    static_cast<unsigned>(setup.geometry.height), 0, 0,
+                                    pixel_for(setup.background_rgb));
+    XSelectInput(display, window_id, observed_events);
 
-    if (!setup.utf8_title.empty()) {
-        XChangeProperty(connection_, window_, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
-                        PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(setup.utf8_title.data()),
-                        static_cast<int>(setup.utf8_title.size()));
+    if (!setup.net_wm_name.empty()) {
+        XChangeProperty(display, window_id, atom("_NET_WM_NAME"), atom("UTF8_STRING"),
+                        eight_bit_format, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(setup.net_wm_name.data()),
+                        static_cast<int>(setup.net_wm_name.size()));
     }
-    if (!setup.latin1_title.empty()) {
-        XChangeProperty(connection_, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(setup.latin1_title.data()),
-                        static_cast<int>(setup.latin1_title.size()));
+    if (!setup.wm_name.empty()) {
+        XChangeProperty(display, window_id, XA_WM_NAME, XA_STRING, eight_bit_format,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(setup.wm_name.data()),
+                        static_cast<int>(setup.wm_name.size()));
     }
     if (setup.accepts_delete_request) {
         Atom delete_window = atom("WM_DELETE_WINDOW");
-        XSetWMProtocols(connection_, window_, &delete_window, 1);
+        XSetWMProtocols(display, window_id, &delete_window, 1);
     }
     if (setup.patch) {
         const ::Window patch = XCreateSimpleWindow(
-            connection_, window_, setup.patch->x, setup.patch->y,
+            display, window_id, setup.patch->x, setup.patch->y,
             static_cast<unsigned>(setup.patch->width), static_cast<unsigned>(setup.patch->height),
             0, 0, pixel_for(setup.patch_rgb));
-        XMapWindow(connection_, patch);
+        XMapWindow(display, patch);
     }
-    if (setup.mapped) {
-        XMapWindow(connection_, window_);
-        // Once MapNotify is here the server has painted the background, so
-        // the harness's screenshot requests see it.
-        const auto mapped = wait_for_event(
-            [](const XEvent& event) { return event.type == MapNotify; }, kMapTimeout);
-        if (!mapped) {
-            throw std::runtime_error("test client window was not mapped");
-        }
-    } else {
-        XSync(connection_, False);
+    if (!setup.mapped) {
+        XSync(display, False);
+        return;
+    }
+    XMapWindow(display, window_id);
+    // Once MapNotify is here the server has painted the background, so the
+    // library's screenshots see it.
+    if (!wait_for_event([](const XEvent& event) { return event.type == MapNotify; }, map_timeout)) {
+        throw std::runtime_error("the test client's window was not mapped");
     }
 }
 
 TestClientWindow::~TestClientWindow() {
-    if (connection_ != nullptr) {
-        XCloseDisplay(connection_);  // also destroys the client's windows
-    }
-}
-
-void TestClientWindow::destroy() {
-    XDestroyWindow(connection_, window_);
-    XSync(connection_, False);
+    XCloseDisplay(display);  // also destroys the client's windows
 }
 
 Atom TestClientWindow::atom(const char* name) const {
-    return XInternAtom(connection_, name, False);
+    return XInternAtom(display, name, False);
 }
 
 unsigned long TestClientWindow::pixel_for(std::uint32_t rgb) const {
-    // Asks the server instead of reusing the harness's channel maths, so the
-    // self-test checks that maths against an independent source.
+    // Asks the server instead of reusing the library's channel layout, so
+    // the self-test checks that layout against an independent source.
     XColor colour{};
-    colour.red = static_cast<unsigned short>(red_of(rgb) * kEightToSixteenBits);
-    colour.green = static_cast<unsigned short>(green_of(rgb) * kEightToSixteenBits);
-    colour.blue = static_cast<unsigned short>(blue_of(rgb) * kEightToSixteenBits);
-    if (XAllocColor(connection_, DefaultColormap(connection_, DefaultScreen(connection_)),
-                    &colour) == 0) {
-        throw std::runtime_error("cannot allocate test colour");
+    colour.red = sixteen_bit_channel(rgb, 16);
+    colour.green = sixteen_bit_channel(rgb, 8);
+    colour.blue = sixteen_bit_channel(rgb, 0);
+    if (XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour) == 0) {
+        throw std::runtime_error("cannot allocate a test colour");
     }
     return colour.pixel;
 }
@@ -102,9 +93,9 @@ std::optional<XEvent> TestClientWindow::wait_for_event(
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     while (true) {
-        while (XPending(connection_) > 0) {
+        while (XPending(display) > 0) {
             XEvent event{};
-            XNextEvent(connection_, &event);
+            XNextEvent(display, &event);
             if (wanted(event)) {
                 return event;
             }
@@ -114,7 +105,7 @@ std::optional<XEvent> TestClientWindow::wait_for_event(
         if (left.count() <= 0) {
             return std::nullopt;
         }
-        pollfd readable{ConnectionNumber(connection_), POLLIN, 0};
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
         ::poll(&readable, 1, static_cast<int>(left.count()));
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Xlib is included here on purpose: this client stands in for the program
-// under test and talks to the server directly. Include Qt headers, if any,
-// before this one.
+// under test and talks to the server directly.
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -18,8 +17,8 @@ namespace e2e::selftest {
 struct ClientWindowSetup {
     Rectangle geometry{};  // root coordinates
     std::uint32_t background_rgb = 0;
-    std::string utf8_title{};    // _NET_WM_NAME; empty: not set
-    std::string latin1_title{};  // WM_NAME of type STRING, raw bytes; empty: not set
+    std::string net_wm_name{};  // UTF-8; empty: not set
+    std::string wm_name{};      // empty: not set
     bool accepts_delete_request = true;
     bool mapped = true;
     // A child window of another colour, in the window's own coordinates;
@@ -29,7 +28,7 @@ struct ClientWindowSetup {
 };
 
 // A minimal X client on its own connection, the way a real program would be:
-// events the harness injects arrive here and are read back by the tests.
+// events the library makes arrive here and are read back by the tests.
 class TestClientWindow {
 public:
     TestClientWindow(const std::string& display_name, const ClientWindowSetup& setup);
@@ -38,20 +37,19 @@ public:
     TestClientWindow(const TestClientWindow&) = delete;
     TestClientWindow& operator=(const TestClientWindow&) = delete;
 
-    ::Window window() const { return window_; }
-    ::Display* connection() const { return connection_; }
+    ::Window window() const { return window_id; }
+    ::Display* connection() const { return display; }
     Atom atom(const char* name) const;
 
     // The first event for which wanted() is true; others are dropped.
     std::optional<XEvent> wait_for_event(const std::function<bool(const XEvent&)>& wanted,
                                          std::chrono::milliseconds timeout);
-    void destroy();
 
 private:
     unsigned long pixel_for(std::uint32_t rgb) const;
 
-    ::Display* connection_ = nullptr;
-    ::Window window_ = 0;
+    ::Display* display = nullptr;
+    ::Window window_id = 0;
 };
 
 }  // namespace e2e::selftest

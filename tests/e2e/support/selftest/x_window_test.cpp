@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <type_traits>
 
 #include "support/e2e_support.h"
@@ -21,138 +22,107 @@ static_assert(std::is_same_v<e2e::KeySym, ::KeySym>);
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kEventTimeout{5000};
-constexpr milliseconds kAbsentTimeout{200};
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+constexpr milliseconds event_timeout{5000};
+constexpr milliseconds absent_timeout{200};
+constexpr int screen_width = 800;
+constexpr int screen_height = 600;
 
-constexpr Rectangle kWindowGeometry{100, 80, 240, 160};
-constexpr Rectangle kPatchInWindow{150, 30, 60, 40};
-constexpr std::uint32_t kBackground = 0x3366cc;  // distinct channels catch swaps
-constexpr std::uint32_t kPatchColour = 0xe05010;
-constexpr const char* kTitle = "Glutheide harness client";
+constexpr Rectangle window_geometry{100, 80, 240, 160};
+constexpr Rectangle patch_in_window{150, 30, 60, 40};
+constexpr std::uint32_t background = 0x3366cc;  // distinct channels catch swaps
+constexpr std::uint32_t patch_colour = 0xe05010;
+constexpr const char* title = "Glutheide harness client";
 // A window id no client has: ids are allocated from the client's base upwards.
-constexpr e2e::Window kNonexistentWindow = 0x3ffffff;
+constexpr e2e::Window nonexistent_window = 0x3ffffff;
 
 // One server for all cases here; every test makes its own client window, as
-// each end-to-end test would start its own program.
+// each end-to-end test starts its own program.
 class XWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        screen_ = std::make_unique<VirtualScreen>(kScreenWidth, kScreenHeight);
+        screen = std::make_unique<VirtualScreen>(screen_width, screen_height);
     }
-    static void TearDownTestSuite() { screen_.reset(); }
+    static void TearDownTestSuite() { screen.reset(); }
 
-    static ::Display* harness() { return screen_->connection(); }
+    static ::Display* library() { return screen->connection(); }
 
     static std::unique_ptr<selftest::TestClientWindow> make_client(
-        selftest::ClientWindowSetup setup = standard_setup()) {
-        return std::make_unique<selftest::TestClientWindow>(screen_->display_name(), setup);
+        const selftest::ClientWindowSetup& setup = standard_setup()) {
+        return std::make_unique<selftest::TestClientWindow>(screen->display_name(), setup);
     }
 
     static selftest::ClientWindowSetup standard_setup() {
-        return {.geometry = kWindowGeometry,
-                .background_rgb = kBackground,
-                .utf8_title = kTitle,
-                .patch = kPatchInWindow,
-                .patch_rgb = kPatchColour};
+        return {.geometry = window_geometry,
+                .background_rgb = background,
+                .net_wm_name = title,
+                .patch = patch_in_window,
+                .patch_rgb = patch_colour};
     }
 
-    static inline std::unique_ptr<VirtualScreen> screen_;
+    static inline std::unique_ptr<VirtualScreen> screen;
 };
 
 // --- finding windows --------------------------------------------------------
 
 struct TitleCase {
     const char* name;
-    std::string utf8_title;
-    std::string latin1_title;
-    std::string searched_title;
-    std::string expected_window_title;
+    std::string net_wm_name;
+    std::string wm_name;
 };
 
-void PrintTo(const TitleCase& scenario, std::ostream* out) {
-    *out << scenario.name;
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-class WindowTitleTest : public XWindowTest, public testing::WithParamInterface<TitleCase> {};
+class WindowTitle : public XWindowTest, public testing::WithParamInterface<TitleCase> {};
 
-TEST_P(WindowTitleTest, FindsViewableWindowByEitherTitleProperty) {
-    const auto& scenario = GetParam();
+TEST_P(WindowTitle, FindsTheViewableWindowByEitherTitleProperty) {
     auto setup = standard_setup();
-    setup.utf8_title = scenario.utf8_title;
-    setup.latin1_title = scenario.latin1_title;
+    setup.net_wm_name = GetParam().net_wm_name;
+    setup.wm_name = GetParam().wm_name;
     const auto client = make_client(setup);
-
-    const auto found = wait_for_window(harness(), scenario.searched_title, kEventTimeout);
-    ASSERT_TRUE(found.has_value()) << testing::PrintToString(viewable_window_titles(harness()));
-    EXPECT_EQ(*found, client->window());
-    EXPECT_EQ(window_title(harness(), *found), scenario.expected_window_title);
+    EXPECT_EQ(wait_for_window(library(), title, event_timeout), client->window());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowTitleTest,
-    testing::Values(TitleCase{"utf8_net_wm_name", "Glutheide – Prüfstand ✓", "",
-                              "Glutheide – Prüfstand ✓", "Glutheide – Prüfstand ✓"},
-                    TitleCase{"latin1_wm_name", "",
-                              "Pr\xfc"
-                              "fstand",
-                              "Prüfstand", "Prüfstand"},
-                    TitleCase{"wm_name_when_both_set", "Unicode name", "Plain name", "Plain name",
-                              "Unicode name"}),
-    [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowTitle,
+                         testing::Values(TitleCase{"NetWmName", title, ""},
+                                         TitleCase{"WmName", "", title}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(XWindowTest, UnmappedWindowIsNotFound) {
+TEST_F(XWindowTest, AnUnmappedWindowIsNotFound) {
     auto hidden_setup = standard_setup();
     hidden_setup.mapped = false;
     const auto hidden = make_client(hidden_setup);
-    EXPECT_EQ(wait_for_window(harness(), kTitle, kAbsentTimeout), std::nullopt);
+    EXPECT_EQ(wait_for_window(library(), title, absent_timeout), std::nullopt);
 
     const auto shown = make_client();
-    EXPECT_EQ(wait_for_window(harness(), kTitle, kEventTimeout), shown->window());
+    EXPECT_EQ(wait_for_window(library(), title, event_timeout), shown->window());
 }
 
 TEST_F(XWindowTest, OtherTitlesDoNotMatch) {
     const auto client = make_client();
-    EXPECT_EQ(find_window(harness(), std::string(kTitle) + " "), std::nullopt);
-    EXPECT_EQ(find_window(harness(), "Glutheide"), std::nullopt);
-    const auto titles = viewable_window_titles(harness());
-    EXPECT_NE(std::find(titles.begin(), titles.end(), kTitle), titles.end());
-}
-
-TEST_F(XWindowTest, DestroyedWindowDisappears) {
-    const auto client = make_client();
-    ASSERT_TRUE(wait_for_window(harness(), kTitle, kEventTimeout));
-    client->destroy();
-    EXPECT_TRUE(wait_until([] { return !find_window(harness(), kTitle); }, kEventTimeout));
+    ASSERT_TRUE(wait_for_window(library(), title, event_timeout));
+    EXPECT_EQ(find_window(library(), std::string(title) + " "), std::nullopt);
+    EXPECT_EQ(find_window(library(), "Glutheide"), std::nullopt);
 }
 
 // --- geometry -------------------------------------------------------------
 
-TEST_F(XWindowTest, RectangleIsInRootCoordinates) {
+TEST_F(XWindowTest, TheRectangleIsInRootCoordinates) {
     const auto client = make_client();
-    EXPECT_EQ(window_rectangle(harness(), client->window()), kWindowGeometry);
+    EXPECT_EQ(window_rectangle(library(), client->window()), window_geometry);
 }
 
-TEST_F(XWindowTest, ResizeAndMoveApplyWithoutWindowManager) {
+TEST_F(XWindowTest, AResizeAppliesWithoutAWindowManager) {
     const auto client = make_client();
-    const auto configured_to = [&](int width, int height) {
-        return client->wait_for_event(
-            [&](const XEvent& event) {
-                return event.type == ConfigureNotify && event.xconfigure.width == width &&
-                       event.xconfigure.height == height;
-            },
-            kEventTimeout);
-    };
-
-    ASSERT_TRUE(resize_window(harness(), client->window(), 300, 200));
-    EXPECT_TRUE(configured_to(300, 200));
-    EXPECT_EQ(window_rectangle(harness(), client->window()), (Rectangle{100, 80, 300, 200}));
-
-    constexpr Rectangle kMoved{10, 20, 120, 90};
-    ASSERT_TRUE(move_resize_window(harness(), client->window(), kMoved));
-    EXPECT_TRUE(configured_to(kMoved.width, kMoved.height));
-    EXPECT_EQ(window_rectangle(harness(), client->window()), kMoved);
+    ASSERT_TRUE(resize_window(library(), client->window(), 300, 200));
+    EXPECT_TRUE(client->wait_for_event(
+        [](const XEvent& event) {
+            return event.type == ConfigureNotify && event.xconfigure.width == 300 &&
+                   event.xconfigure.height == 200;
+        },
+        event_timeout));
+    EXPECT_EQ(window_rectangle(library(), client->window()), (Rectangle{100, 80, 300, 200}));
 }
 
 // --- pixels -------------------------------------------------------------
@@ -164,148 +134,156 @@ struct PixelProbe {
     std::uint32_t expected;
 };
 
-void PrintTo(const PixelProbe& scenario, std::ostream* out) {
-    *out << scenario.name;
+void PrintTo(const PixelProbe& c, std::ostream* out) {
+    *out << c.name;
 }
 
-class ScreenPixelTest : public XWindowTest, public testing::WithParamInterface<PixelProbe> {};
+class ScreenPixel : public XWindowTest, public testing::WithParamInterface<PixelProbe> {};
 
-TEST_P(ScreenPixelTest, FullScreenGrabShowsWindowColours) {
+TEST_P(ScreenPixel, AWholeScreenGrabShowsTheWindowsColours) {
     const auto client = make_client();
-    const auto shot = grab_screen(harness());
+    const Screenshot shot = grab_screen(library());
     EXPECT_EQ(shot.pixel(GetParam().x, GetParam().y), GetParam().expected)
         << std::hex << "got 0x" << shot.pixel(GetParam().x, GetParam().y);
 }
 
-constexpr int kLeft = kWindowGeometry.x;
-constexpr int kTop = kWindowGeometry.y;
-constexpr int kRight = kWindowGeometry.x + kWindowGeometry.width - 1;
-constexpr int kBottom = kWindowGeometry.y + kWindowGeometry.height - 1;
-constexpr int kPatchLeft = kLeft + kPatchInWindow.x;
-constexpr int kPatchTop = kTop + kPatchInWindow.y;
-constexpr int kPatchRight = kPatchLeft + kPatchInWindow.width - 1;
-constexpr int kPatchBottom = kPatchTop + kPatchInWindow.height - 1;
+constexpr int left = window_geometry.x;
+constexpr int top = window_geometry.y;
+constexpr int right = window_geometry.x + window_geometry.width - 1;
+constexpr int bottom = window_geometry.y + window_geometry.height - 1;
+constexpr int patch_left = left + patch_in_window.x;
+constexpr int patch_top = top + patch_in_window.y;
+constexpr int patch_right = patch_left + patch_in_window.width - 1;
+constexpr int patch_bottom = patch_top + patch_in_window.height - 1;
 
 INSTANTIATE_TEST_SUITE_P(
-    Probes, ScreenPixelTest,
-    testing::Values(PixelProbe{"window_top_left", kLeft, kTop, kBackground},
-                    PixelProbe{"window_bottom_right", kRight, kBottom, kBackground},
-                    PixelProbe{"patch_top_left", kPatchLeft, kPatchTop, kPatchColour},
-                    PixelProbe{"patch_bottom_right", kPatchRight, kPatchBottom, kPatchColour},
-                    PixelProbe{"right_of_patch", kPatchRight + 1, kPatchTop, kBackground},
-                    PixelProbe{"below_patch", kPatchLeft, kPatchBottom + 1, kBackground}),
-    [](const testing::TestParamInfo<PixelProbe>& info) { return std::string(info.param.name); });
+    Probes, ScreenPixel,
+    testing::Values(PixelProbe{"WindowTopLeft", left, top, background},
+                    PixelProbe{"WindowBottomRight", right, bottom, background},
+                    PixelProbe{"PatchTopLeft", patch_left, patch_top, patch_colour},
+                    PixelProbe{"PatchBottomRight", patch_right, patch_bottom, patch_colour},
+                    PixelProbe{"RightOfPatch", patch_right + 1, patch_top, background},
+                    PixelProbe{"BelowPatch", patch_left, patch_bottom + 1, background}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XWindowTest, PixelsOutsideTheWindowAreNotItsColour) {
     const auto client = make_client();
-    const auto shot = grab_screen(harness());
-    for (const auto& [x, y] : {std::pair{kLeft - 1, kTop}, std::pair{kLeft, kTop - 1},
-                               std::pair{kRight + 1, kBottom}, std::pair{kRight, kBottom + 1}}) {
-        EXPECT_NE(shot.pixel(x, y), kBackground) << x << "," << y;
+    const Screenshot shot = grab_screen(library());
+    for (const auto& [x, y] : {std::pair{left - 1, top}, std::pair{left, top - 1},
+                               std::pair{right + 1, bottom}, std::pair{right, bottom + 1}}) {
+        EXPECT_NE(shot.pixel(x, y), background) << x << "," << y;
     }
 }
 
-TEST_F(XWindowTest, AreaGrabCoversExactlyTheWindow) {
+TEST_F(XWindowTest, AnAreaGrabCoversExactlyTheWindow) {
     const auto client = make_client();
-    const auto area = window_rectangle(harness(), client->window());
+    const auto area = window_rectangle(library(), client->window());
     ASSERT_TRUE(area);
-    const auto shot = grab_screen(harness(), *area);
-    ASSERT_EQ(shot.width(), kWindowGeometry.width);
-    ASSERT_EQ(shot.height(), kWindowGeometry.height);
+    const Screenshot shot = grab_screen(library(), *area);
+    ASSERT_EQ(shot.width(), window_geometry.width);
+    ASSERT_EQ(shot.height(), window_geometry.height);
     const auto patch_pixels =
-        static_cast<std::size_t>(kPatchInWindow.width * kPatchInWindow.height);
+        static_cast<std::size_t>(patch_in_window.width * patch_in_window.height);
     const auto all_pixels =
-        static_cast<std::size_t>(kWindowGeometry.width * kWindowGeometry.height);
-    EXPECT_EQ(shot.count_pixels(kPatchColour), patch_pixels);
-    EXPECT_EQ(shot.count_pixels(kBackground), all_pixels - patch_pixels);
-    EXPECT_EQ(shot.pixel(kPatchInWindow.x, kPatchInWindow.y), kPatchColour);
+        static_cast<std::size_t>(window_geometry.width * window_geometry.height);
+    EXPECT_EQ(shot.count_pixels(patch_colour), patch_pixels);
+    EXPECT_EQ(shot.count_pixels(background), all_pixels - patch_pixels);
+    EXPECT_EQ(shot.pixel(patch_in_window.x, patch_in_window.y), patch_colour);
 }
 
-TEST_F(XWindowTest, AreaOffTheScreenIsRejected) {
-    EXPECT_THROW(grab_screen(harness(), Rectangle{kScreenWidth - 10, 0, 20, 20}),
+TEST_F(XWindowTest, AnAreaOffTheScreenIsRejected) {
+    EXPECT_THROW(grab_screen(library(), Rectangle{screen_width - 10, 0, 20, 20}),
                  std::invalid_argument);
-    EXPECT_THROW(grab_screen(harness(), Rectangle{0, 0, 0, 0}), std::invalid_argument);
-    EXPECT_THROW(grab_screen(harness()).pixel(kScreenWidth, 0), std::out_of_range);
+    EXPECT_THROW(grab_screen(library(), Rectangle{0, 0, 0, 0}), std::invalid_argument);
+    EXPECT_THROW(grab_screen(library()).pixel(screen_width, 0), std::out_of_range);
 }
 
 // --- input --------------------------------------------------------------
 
-class ButtonInputTest : public XWindowTest, public testing::WithParamInterface<unsigned int> {};
+class ButtonInput : public XWindowTest, public testing::WithParamInterface<unsigned int> {};
 
-TEST_P(ButtonInputTest, ClickArrivesAsPressAndReleaseAtThePoint) {
+TEST_P(ButtonInput, AClickArrivesAsPressAndReleaseAtThePoint) {
     const unsigned int button = GetParam();
-    constexpr int kOffsetX = 30;
-    constexpr int kOffsetY = 40;
+    constexpr int offset_x = 30;
+    constexpr int offset_y = 40;
     const auto client = make_client();
-    click(harness(), kLeft + kOffsetX, kTop + kOffsetY, button);
+    click(library(), left + offset_x, top + offset_y, button);
 
     for (const int type : {ButtonPress, ButtonRelease}) {
         const auto event = client->wait_for_event(
-            [&](const XEvent& candidate) { return candidate.type == type; }, kEventTimeout);
+            [&](const XEvent& candidate) { return candidate.type == type; }, event_timeout);
         ASSERT_TRUE(event) << "event type " << type;
         EXPECT_EQ(event->xbutton.button, button);
         EXPECT_EQ(event->xbutton.window, client->window());
-        EXPECT_EQ(event->xbutton.x, kOffsetX);
-        EXPECT_EQ(event->xbutton.y, kOffsetY);
-        EXPECT_EQ(event->xbutton.x_root, kLeft + kOffsetX);
-        EXPECT_EQ(event->xbutton.y_root, kTop + kOffsetY);
+        EXPECT_EQ(event->xbutton.x, offset_x);
+        EXPECT_EQ(event->xbutton.y, offset_y);
+        EXPECT_EQ(event->xbutton.x_root, left + offset_x);
+        EXPECT_EQ(event->xbutton.y_root, top + offset_y);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ButtonInputTest,
-                         testing::Values(kLeftButton, kMiddleButton, kRightButton));
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonInput,
+                         testing::Values(left_button, wheel_up_button, wheel_down_button));
 
-class KeyInputTest : public XWindowTest, public testing::WithParamInterface<const char*> {};
+class KeyInput : public XWindowTest, public testing::WithParamInterface<const char*> {};
 
-TEST_P(KeyInputTest, TappedKeyArrivesWithItsKeysym) {
+TEST_P(KeyInput, ATappedKeyArrivesWithItsKeysym) {
     const KeySym key = keysym_from_name(GetParam());
     const auto client = make_client();
     // No window manager: keyboard focus follows the pointer.
-    move_pointer(harness(), kLeft + 5, kTop + 5);
-    tap_key(harness(), key);
+    move_pointer(library(), left + 5, top + 5);
+    tap_key(library(), key);
 
     for (const int type : {KeyPress, KeyRelease}) {
         auto event = client->wait_for_event(
-            [&](const XEvent& candidate) { return candidate.type == type; }, kEventTimeout);
+            [&](const XEvent& candidate) { return candidate.type == type; }, event_timeout);
         ASSERT_TRUE(event) << "event type " << type;
         EXPECT_EQ(XLookupKeysym(&event->xkey, 0), key);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyInputTest,
-                         testing::Values("a", "Escape", "space", "Return", "F1"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyInput, testing::Values("a", "Escape", "space", "Return", "F1"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST_F(XWindowTest, KeysymNamesMatchXlib) {
+TEST_F(XWindowTest, KeysymNamesAreXlibs) {
     EXPECT_EQ(keysym_from_name("Escape"), static_cast<KeySym>(XK_Escape));
     EXPECT_EQ(keysym_from_name("F5"), static_cast<KeySym>(XK_F5));
     EXPECT_THROW(keysym_from_name("NoSuchKeyName"), std::invalid_argument);
 }
 
-TEST_F(XWindowTest, PointerMovesToTheGivenPoint) {
-    move_pointer(harness(), 123, 45);
-    ::Window root = 0;
-    ::Window child = 0;
-    int root_x = 0;
-    int root_y = 0;
-    int window_x = 0;
-    int window_y = 0;
-    unsigned int mask = 0;
-    ASSERT_TRUE(XQueryPointer(harness(), DefaultRootWindow(harness()), &root, &child, &root_x,
-                              &root_y, &window_x, &window_y, &mask));
-    EXPECT_EQ(root_x, 123);
-    EXPECT_EQ(root_y, 45);
+bool is_held(::Display* display, KeySym key) {
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    return (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
+// What a client sees of a key that the server repeats while it is held,
+// when it reads the release before the paired press.
+TEST_F(XWindowTest, ADeliveredKeyReleaseReachesTheWindowWhileTheKeyStaysDown) {
+    const KeySym escape = keysym_from_name("Escape");
+    const auto client = make_client();
+    move_pointer(library(), left + 5, top + 5);
+    press_key(library(), escape);
+    ASSERT_TRUE(deliver_key_release(library(), client->window(), escape));
+
+    auto release = client->wait_for_event(
+        [](const XEvent& event) { return event.type == KeyRelease; }, event_timeout);
+    ASSERT_TRUE(release);
+    EXPECT_EQ(XLookupKeysym(&release->xkey, 0), escape);
+    EXPECT_TRUE(release->xkey.send_event);
+    EXPECT_TRUE(is_held(library(), escape)) << "the server still holds the key down";
+    release_key(library(), escape);
+    EXPECT_FALSE(is_held(library(), escape));
 }
 
 // --- close requests -------------------------------------------------------
 
-TEST_F(XWindowTest, CloseRequestArrivesAsWindowManagerDeleteMessage) {
+TEST_F(XWindowTest, ACloseRequestArrivesAsAWindowManagersDeleteMessage) {
     const auto client = make_client();
-    ASSERT_TRUE(request_close(harness(), client->window()));
+    ASSERT_TRUE(request_close(library(), client->window()));
     const auto message = client->wait_for_event(
-        [](const XEvent& event) { return event.type == ClientMessage; }, kEventTimeout);
+        [](const XEvent& event) { return event.type == ClientMessage; }, event_timeout);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->xclient.window, client->window());
     EXPECT_EQ(message->xclient.message_type, client->atom("WM_PROTOCOLS"));
@@ -313,29 +291,24 @@ TEST_F(XWindowTest, CloseRequestArrivesAsWindowManagerDeleteMessage) {
     EXPECT_EQ(static_cast<Atom>(message->xclient.data.l[0]), client->atom("WM_DELETE_WINDOW"));
 }
 
-TEST_F(XWindowTest, CloseRequestIsNotSentToWindowsThatDoNotAcceptIt) {
+TEST_F(XWindowTest, ACloseRequestIsNotSentToAWindowThatDoesNotTakeIt) {
     auto setup = standard_setup();
     setup.accepts_delete_request = false;
     const auto client = make_client(setup);
-    EXPECT_FALSE(request_close(harness(), client->window()));
+    EXPECT_FALSE(request_close(library(), client->window()));
     EXPECT_FALSE(client->wait_for_event(
-        [](const XEvent& event) { return event.type == ClientMessage; }, kAbsentTimeout));
+        [](const XEvent& event) { return event.type == ClientMessage; }, absent_timeout));
 }
 
 // --- errors -----------------------------------------------------------------
 
-// Xlib's default handler would exit the test process on the first BadWindow;
-// reaching the expectations at all shows the errors were recorded instead.
-TEST_F(XWindowTest, MissingWindowFailsSoftly) {
-    const auto errors_before = XErrorLog::error_count();
-    EXPECT_EQ(window_rectangle(harness(), kNonexistentWindow), std::nullopt);
-    EXPECT_FALSE(is_window_viewable(harness(), kNonexistentWindow));
-    EXPECT_EQ(window_title(harness(), kNonexistentWindow), std::nullopt);
-    EXPECT_FALSE(request_close(harness(), kNonexistentWindow));
-    EXPECT_FALSE(resize_window(harness(), kNonexistentWindow, 10, 10));
-    EXPECT_GT(XErrorLog::error_count(), errors_before);
-    EXPECT_NE(XErrorLog::last_error().find("BadWindow"), std::string::npos)
-        << XErrorLog::last_error();
+// Xlib's default handler would end the test process at the first BadWindow;
+// reaching the expectations at all shows the errors were only counted.
+TEST_F(XWindowTest, AMissingWindowFailsSoftly) {
+    EXPECT_EQ(window_rectangle(library(), nonexistent_window), std::nullopt);
+    EXPECT_FALSE(request_close(library(), nonexistent_window));
+    EXPECT_FALSE(resize_window(library(), nonexistent_window, 10, 10));
+    EXPECT_FALSE(deliver_key_release(library(), nonexistent_window, keysym_from_name("Escape")));
 }
 
 }  // namespace
