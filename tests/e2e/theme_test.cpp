@@ -110,6 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file, const std::string&) { fs::create_directory(file); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Two lines of sizes made the window and the frame's image 20000 pixels
+// square: 3 GiB. The program keeps its own geometry, so they cost nothing.
+TEST_F(ThemeFileTest, SizesInAStyleSheetTakeNoMemory) {
+    const auto peak_memory_kib = [this](const std::string& sheet) {
+        write_file(style_sheet(), sheet);
+        start_and_wait_for_window(here());
+        EXPECT_TRUE(field_keeps_changing(display())) << program_output();
+        const long peak = program->peak_resident_kib();
+        quit_with_escape();
+        return peak;
+    };
+    constexpr long allowance_kib = 64 * 1024;
+    const long shipped = peak_memory_kib(shipped_style_sheet);
+    EXPECT_LT(peak_memory_kib("QWidget { min-width: 20000px; min-height: 20000px; }\n"),
+              shipped + allowance_kib);
+}
+
 // What the program cannot use, it reports, and ends with 255.
 struct UnusableCase {
     const char* name;
