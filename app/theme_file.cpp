@@ -57,9 +57,10 @@ ThemeFile::ThemeFile(const std::filesystem::path& path) {
     if (!S_ISREG(status.st_mode)) {
         throw Unusable("not a regular file");
     }
-    // Reopening the handle through /proc checks the permission to read the
-    // very file checked above, and O_NONBLOCK keeps even a reopen that went
-    // wrong from waiting.
+    // Reopening the handle through /proc opens the very file checked above,
+    // whatever its path names by now, and checks the permission to read it.
+    // Only a regular file gets here, so O_NONBLOCK and O_NOCTTY change
+    // nothing; they are there should that ever not hold.
     descriptor =
         ::open(descriptor_path(handle.get()).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
