@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/display_window.h"
 #include "app/frame_pacer.h"
+#include "app/geometry_hold.h"
 #include "app/scoped_connection.h"
 #include "app/theme.h"
 #include "platform/exception.h"
@@ -27,6 +28,9 @@ int Basic2D::start() {
 
     const std::string theme = choose_theme();
     application->setStyleSheet(load_theme(theme));
+    // From before the component is made, so that no widget of it is ever
+    // sized by the style sheet.
+    const GeometryHold geometry_hold;
 
     // The window owns the component and deletes it when start returns,
     // after the mouse connection below is gone.

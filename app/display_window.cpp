@@ -18,6 +18,18 @@ void DisplayWindow::show_full_screen() {
     showFullScreen();
 }
 
+bool DisplayWindow::event(QEvent* event) {
+    // A style sheet's minimum or maximum size would resize the window the
+    // moment the style polishes it, on the screen, before anything could put
+    // it back. The window draws nothing of a style (it is black under the
+    // component), so it is never polished: Qt then leaves it out also when a
+    // style sheet is set while it is shown.
+    if (event->type() == QEvent::Polish) {
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void DisplayWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit close_requested();

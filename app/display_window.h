@@ -5,7 +5,8 @@
 // The program's display window: full screen on the first screen, resizable,
 // black wherever no component covers it. A close request does not close it:
 // it becomes close_requested(), and the main loop ends the program after the
-// frame it is drawing.
+// frame it is drawing. It takes no style: a style sheet neither sizes nor
+// moves it.
 class DisplayWindow : public QWidget {
     Q_OBJECT
 
@@ -21,6 +22,7 @@ signals:
     void close_requested();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };

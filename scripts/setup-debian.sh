@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libboost-stacktrace-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-private-dev libboost-stacktrace-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   libxcb1-dev xvfb xauth libx11-dev libxtst-dev
   valgrind

@@ -96,35 +96,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UsableStyleSheet,
     ::testing::Values(
         UsableCase{"Empty", [](const fs::path& file, const std::string&) { write_file(file, ""); }},
+        // Qt reads NUL bytes as blanks.
         UsableCase{"NulBytesUpToTheLimit",
                    [](const fs::path& file, const std::string&) {
                        write_file(file, std::string(theme_limit, '\0'));
-                   }},
-        UsableCase{"RandomBytesUpToTheLimit",
-                   [](const fs::path& file, const std::string&) {
-                       write_file(file, random_bytes(theme_limit));
                    }},
         UsableCase{"RulesUpToTheLimit",
                    [](const fs::path& file, const std::string& shipped) {
                        write_file(file, repeated_to(shipped, theme_limit));
                    }},
-        UsableCase{"UnclosedBracketsAndFunctions",
-                   [](const fs::path& file, const std::string&) {
-                       write_file(file, "QSlider::handle { background: url(" +
-                                            repeated_to("{[(qlineargradient(", theme_limit / 2));
-                   }},
         // Not a file: the other theme's style sheet is used.
         UsableCase{"ADirectory",
-                   [](const fs::path& file, const std::string&) { fs::create_directory(file); }},
-        UsableCase{"AFifoThatNoOneWritesTo",
-                   [](const fs::path& file, const std::string&) {
-                       ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-                   }},
-        UsableCase{"ADanglingSymlink",
-                   [](const fs::path& file, const std::string&) {
-                       fs::create_symlink("missing.css", file);
-                   }}),
+                   [](const fs::path& file, const std::string&) { fs::create_directory(file); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two lines of sizes made the window and the frame's image 20000 pixels
+// square: 3 GiB. The program keeps its own geometry, so they cost nothing.
+TEST_F(ThemeFileTest, SizesInAStyleSheetTakeNoMemory) {
+    const auto peak_memory_kib = [this](const std::string& sheet) {
+        write_file(style_sheet(), sheet);
+        start_and_wait_for_window(here());
+        EXPECT_TRUE(field_keeps_changing(display())) << program_output();
+        const long peak = program->peak_resident_kib();
+        quit_with_escape();
+        return peak;
+    };
+    constexpr long allowance_kib = 64 * 1024;
+    const long shipped = peak_memory_kib(shipped_style_sheet);
+    EXPECT_LT(peak_memory_kib("QWidget { min-width: 20000px; min-height: 20000px; }\n"),
+              shipped + allowance_kib);
+}
 
 // What the program cannot use, it reports, and ends with 255.
 struct UnusableCase {
@@ -143,32 +144,49 @@ TEST_P(UnusableStyleSheet, TheProgramReportsItAndEndsWith255) {
     expect_report(program->standard_output(), GetParam().report + "\n    at ");
 }
 
-const std::string too_large = std::string("The theme ") + preferred_style_sheet +
-                              " is too large: more than " + std::to_string(max_theme_bytes) +
-                              " bytes";
+const std::string style_sheet_name = preferred_style_sheet;
 
+// One case for each way a theme can fail, as the program reports it; the
+// loader's every answer is tested on its own (tests/unit/theme_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableStyleSheet,
-    ::testing::Values(UnusableCase{"TensOfMegabytesOfRules",
-                                   [](const fs::path& file, const std::string& shipped) {
-                                       write_file(file, repeated_to(shipped, 48 * 1024 * 1024));
-                                   },
-                                   too_large},
-                      // Sparse, so it takes no room on the disk; far more than memory.
-                      UnusableCase{"SixtyFourGibibytes",
-                                   [](const fs::path& file, const std::string&) {
-                                       write_file(file, "");
-                                       fs::resize_file(file, std::uintmax_t{64} << 30);
-                                   },
-                                   too_large},
-                      // A regular file whose reads fail: the program's own memory at
-                      // address 0, which is never mapped.
-                      UnusableCase{"EveryReadFails",
-                                   [](const fs::path& file, const std::string&) {
-                                       fs::create_symlink("/proc/self/mem", file);
-                                   },
-                                   std::string("Cannot read the theme ") + preferred_style_sheet +
-                                       ": Input/output error"}),
+    ::testing::Values(
+        UnusableCase{"TensOfMegabytesOfRules",
+                     [](const fs::path& file, const std::string& shipped) {
+                         write_file(file, repeated_to(shipped, 48 * 1024 * 1024));
+                     },
+                     "The theme " + style_sheet_name + " is too large: more than " +
+                         std::to_string(max_theme_bytes) + " bytes"},
+        UnusableCase{"RandomBytesUpToTheLimit",
+                     [](const fs::path& file, const std::string&) {
+                         write_file(file, random_bytes(theme_limit));
+                     },
+                     "The theme " + style_sheet_name + " is not UTF-8 text"},
+        // Qt would drop it and show its own look.
+        UnusableCase{"UnclosedBracketsAndFunctions",
+                     [](const fs::path& file, const std::string&) {
+                         write_file(file, "QSlider::handle { background: url(" +
+                                              repeated_to("{[(qlineargradient(", theme_limit / 2));
+                     },
+                     "Qt cannot parse the theme " + style_sheet_name + ": it stops at line 1"},
+        // Qt would make both probabilities NaN.
+        UnusableCase{"APropertyAssignment",
+                     [](const fs::path& file, const std::string& shipped) {
+                         write_file(file, shipped + "QSlider { qproperty-maximum: 1; }\n");
+                     },
+                     "The theme " + style_sheet_name +
+                         " sets the property qproperty-maximum: a theme may change the look "
+                         "only"},
+        // Qt would wait in open() for a writer, before the first frame.
+        UnusableCase{"AFifoNamedInUrl",
+                     [](const fs::path& file, const std::string& shipped) {
+                         const fs::path fifo =
+                             file.parent_path().parent_path().parent_path() / "fifo";
+                         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+                         write_file(file, shipped + "QLabel { background-image: url(fifo); }\n");
+                     },
+                     "Cannot read fifo, which the theme " + style_sheet_name +
+                         " names: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr uid_t unprivileged_user = 65534;  // nobody
