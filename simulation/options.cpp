@@ -6,8 +6,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QRegion>
 
 #include <locale>
@@ -92,7 +90,7 @@ std::string probability_text(float probability) {
 
 }  // namespace
 
-Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
+Options::Options(QWidget* gui, const QRect& rect) : GuiComponent(gui) {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
     setGeometry(rect);
@@ -121,7 +119,8 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
                        << QStringLiteral("8-er Nachbarschaft");
     neighbourhood_box->addItems(neighbourhood_menu);
     neighbourhood_box->setCurrentIndex(four_neighbourhood_id);
-    // The row below the growth slider stays empty.
+    // The panel's layout keeps the row below the growth slider free, so the
+    // box stands one row further down.
     y += panel_row_height;
     neighbourhood_box->setGeometry(QRect(QPoint(panel_left, y), neighbourhood_box_size));
     // activated() comes from the user only: a pick from the list, also of the
@@ -129,9 +128,6 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
     connect(neighbourhood_box, &QComboBox::activated, this, &Options::on_neighbourhood_selected);
 
     update_labels();
-
-    // From here on paintEvent() shows every pixel of the component's picture.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Options::fill_random() {
@@ -157,7 +153,11 @@ void Options::step() {
 
 void Options::on_render(Canvas& gc, const QRect& clip_rect) {
     step();
-    fill_background(gc, clip_rect);
+    redraw(gc, clip_rect);
+}
+
+void Options::redraw(Canvas& gc, const QRect& area) const {
+    fill_background(gc, area);
     draw_cells(gc);
 }
 
@@ -244,75 +244,4 @@ void Options::update_labels() {
 
 void Options::on_neighbourhood_selected(int value) {
     four_neighbourhood = value == four_neighbourhood_id;
-}
-
-void Options::request_repaint(const QRect& area) {
-    pending_repaint |= area;
-}
-
-QRect Options::process_repaint() {
-    const QRect clip_rect = pending_repaint.intersected(QWidget::rect());
-    pending_repaint = QRect();
-    if (clip_rect.isEmpty()) {
-        return clip_rect;
-    }
-    render_due = true;
-    repaint(clip_rect);
-    if (render_due) {
-        render_due = false;
-        step();  // nothing was painted, yet the frame has passed
-    }
-    return clip_rect;
-}
-
-void Options::paint(Canvas& gc, const QRect& area) {
-    if (render_due) {
-        render_due = false;
-        on_render(gc, area);
-        return;
-    }
-    fill_background(gc, area);
-    draw_cells(gc);
-}
-
-QImage* Options::direct_target(QPoint& origin) const {
-    // While Qt paints the component, it redirects the painting to the
-    // device being painted: the window's backing store, or the pixmap of a
-    // grab(). Where that is a plain 32-bit image, unscaled, the canvas can
-    // write its pixels directly.
-    QPoint offset;
-    auto* image = dynamic_cast<QImage*>(redirected(&offset));
-    if (image == nullptr || image->devicePixelRatio() != 1.0) {
-        return nullptr;
-    }
-    switch (image->format()) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied:
-            origin = -offset;
-            return image;  // all our colours are opaque: the same bits in each
-        default:
-            return nullptr;
-    }
-}
-
-void Options::paintEvent(QPaintEvent* event) {
-    const QRect area = event->rect();
-    // Drawing straight into the window's pixels saves a copy of the field
-    // in every frame. The canvas clips to one rectangle, so this is only
-    // done when that is the whole paint region: outside the region lie
-    // widgets that Qt does not repaint now.
-    QPoint origin;
-    if (QImage* window_pixels = direct_target(origin);
-        window_pixels != nullptr && event->region().rectCount() == 1) {
-        Canvas gc(*window_pixels, area, origin, PixelWrites::streamed);
-        paint(gc, area);
-        gc.settle();
-        return;
-    }
-    QImage scratch(area.size(), QImage::Format_RGB32);
-    Canvas gc(scratch, area, -area.topLeft());
-    paint(gc, area);
-    // The painter keeps to the paint region.
-    QPainter(this).drawImage(area.topLeft(), scratch);
 }
