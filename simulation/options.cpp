@@ -51,30 +51,52 @@ constexpr Pixel background_pixel = Pixel::from(Options::background_colour);
 // is read a cache line, sixteen cells, at a time.
 constexpr int band_width = 16;
 
+// Where the band that starts at column `first` ends. Bands end on a cache
+// line's edge, where rows of 16 pixels begin. Where a cell covers more
+// than one pixel (HiDPI), a row of cells writes two rows of pixels or more
+// at once, and the writes go fastest in long runs along those rows: there
+// one band spans the field.
+template <PointScale point_scale>
+int band_end(int first) {
+    if constexpr (point_scale == PointScale::unit) {
+        return std::min(first + band_width - (Options::field_origin + first) % band_width,
+                        field_size);
+    }
+    return field_size;
+}
+
 // One fill per cell, in the colour of its state; a cell in any other
 // state shows the background (see on_render). The canvas is a copy that
 // nothing else can see, so the compiler keeps its clip and buffer in
 // registers for all the fills instead of reading them again for each.
-template <PixelWrites kind>
-void fill_cells(const Field& field, Canvas canvas) {
+template <PixelWrites kind, PointScale point_scale>
+void fill_cells(const Field& field, const Canvas& gc) {
+    Canvas canvas = gc;
     // The fills go row by row through bands of columns: each row of a band
     // writes neighbouring pixels, and the band's columns of cells stay in
     // the cache from one row to the next. The fills do not overlap, so
     // their order does not change the picture.
     for (int first = 0, end = 0; first < field_size; first = end) {
-        // Bands end on a cache line's edge, where rows of 16 pixels begin.
-        end =
-            std::min(first + band_width - (Options::field_origin + first) % band_width, field_size);
+        end = band_end<point_scale>(first);
         for (int j = 0; j < field_size; ++j) {
             const int y = Options::field_origin + j;
             for (int i = first; i < end; ++i) {
                 const auto state = static_cast<std::size_t>(field[i][j]);
                 const int x = Options::field_origin + i;
-                canvas.fill_as<kind>(
+                canvas.fill_as<kind, point_scale>(
                     x, y, x + 1, y + 1,
                     state < cell_pixels.size() ? cell_pixels[state] : background_pixel);
             }
         }
+    }
+}
+
+template <PointScale point_scale>
+void fill_cells_as(const Field& field, const Canvas& gc) {
+    if (gc.pixel_writes() == PixelWrites::streamed) {
+        fill_cells<PixelWrites::streamed, point_scale>(field, gc);
+    } else {
+        fill_cells<PixelWrites::cached, point_scale>(field, gc);
     }
 }
 
@@ -173,10 +195,16 @@ void Options::fill_background(Canvas& gc, const QRect& area) const {
 }
 
 void Options::draw_cells(Canvas& gc) const {
-    if (gc.pixel_writes() == PixelWrites::streamed) {
-        fill_cells<PixelWrites::streamed>(grid(), gc);
-    } else {
-        fill_cells<PixelWrites::cached>(grid(), gc);
+    switch (gc.point_scale()) {
+        case PointScale::unit:
+            fill_cells_as<PointScale::unit>(grid(), gc);
+            return;
+        case PointScale::doubled:
+            fill_cells_as<PointScale::doubled>(grid(), gc);
+            return;
+        case PointScale::scaled:
+            fill_cells_as<PointScale::scaled>(grid(), gc);
+            return;
     }
 }
 
