@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 // A widget drawn frame by frame through a render callback, the way the main
 // loop shows the simulation: the loop requests a repaint of an area, then
 // processes it, and the component renders one frame into it, with a canvas
@@ -41,9 +43,11 @@ private:
     // Draws `area`: through the render callback when a frame is due,
     // otherwise the last frame's picture again.
     void paint(Canvas& gc, const QRect& area);
-    // The pixels being painted, when painting may write them directly, and
-    // where the component's (0, 0) lies in them; otherwise nullptr.
-    QImage* direct_target(QPoint& origin) const;
+    // The pixels `painter` paints, when the canvas may write them directly;
+    // otherwise nullptr.
+    QImage* direct_target(QPainter& painter) const;
+    // Paints `area` through an image of its own, which `painter` then draws.
+    void paint_through_scratch(QPainter& painter, const QRect& area);
 
     QRect pending_repaint;
     bool render_due = false;
