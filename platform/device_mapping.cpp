@@ -63,3 +63,15 @@ std::pair<int, int> DeviceMapping::points_near(double scale, double offset, int 
     return {static_cast<int>(std::clamp(low, lowest, highest)),
             static_cast<int>(std::clamp(high, lowest, highest))};
 }
+
+int DeviceMapping::point_holding(double scale, double offset, int device) {
+    // Start below the point and walk up: runs follow one another, so the
+    // first point whose run ends after the pixel holds it.
+    const auto [point, last] = points_near(scale, offset, device, device);
+    for (int candidate = point; candidate < last; ++candidate) {
+        if (run(scale, offset, candidate, 1).end > device) {
+            return candidate;
+        }
+    }
+    return last;
+}

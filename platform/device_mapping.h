@@ -48,6 +48,12 @@ public:
     // The device pixels of a fill of `rect` (of a positive size).
     QRect map(const QRectF& rect) const;
 
+    // The point whose device pixels hold device pixel `device`: the inverse
+    // of map(), for a press on the pixels that a point's fill painted.
+    QPoint point_holding(const QPoint& device) const {
+        return {point_holding(scale_x, dx, device.x()), point_holding(scale_y, dy, device.y())};
+    }
+
     // The first and the last point whose columns may meet the device
     // columns from `first` up to `end`, and the same for rows: every point
     // before or after them maps wholly outside.
@@ -62,6 +68,7 @@ private:
     bool has_scale(double scale) const;
     static Run run(double scale, double offset, double position, double length);
     static std::pair<int, int> points_near(double scale, double offset, int first, int end);
+    static int point_holding(double scale, double offset, int device);
 
     double scale_x = 1;
     double scale_y = 1;

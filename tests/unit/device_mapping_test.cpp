@@ -90,6 +90,20 @@ TEST_P(FieldOnTheDevice, CellsTileItWithoutGapsOrOverlaps) {
                     QPoint(field_end - 1, field_end - 1)));
 }
 
+// A press on any device pixel of a cell finds that cell: on the right and
+// lower half of a 2 x 2 block too, whose logical position is a half.
+TEST_P(FieldOnTheDevice, EachDevicePixelLeadsBackToTheCellDrawnOnIt) {
+    const double ratio = GetParam();
+    const DeviceMapping mapping(QTransform::fromScale(ratio, ratio));
+    const int end = static_cast<int>(std::round((Options::field_origin + field_size) * ratio));
+    for (int device = 0; device < end; ++device) {
+        const QPoint point = mapping.point_holding(QPoint(device, end - 1 - device));
+        const QRect drawn = mapping.map(QRectF(point.x(), point.y(), 1, 1));
+        ASSERT_TRUE(drawn.contains(device, end - 1 - device))
+            << "device pixel " << device << " leads to point " << point.x() << "," << point.y();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, FieldOnTheDevice,
                          ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0, 3.0), [](const auto& info) {
                              return "At" + std::to_string(std::lround(info.param * 100)) +
