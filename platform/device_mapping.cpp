@@ -8,8 +8,9 @@
 
 namespace {
 
-// Far beyond any buffer, and far from overflowing an int when rounded.
-constexpr double edge_limit = 1 << 30;
+// Far beyond any buffer, and far enough from an int's limits that a
+// rectangle between two such edges still has a width an int can hold.
+constexpr double edge_limit = 1 << 28;
 
 bool is_whole(double value) {
     return std::trunc(value) == value;

@@ -153,9 +153,10 @@ protected:
         return image;
     }
 
-    // Each point's colour, so that every fill differs from its neighbours.
+    // Each point's colour, so that every fill differs from its neighbours
+    // (the points start at -1).
     static QRgb colour_of(int x, int y) {
-        return colours[static_cast<std::size_t>((x * 7 + y * 3) % 3)];
+        return colours[static_cast<std::size_t>(((x + 1) + 2 * (y + 1)) % 3)];
     }
 };
 
