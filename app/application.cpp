@@ -29,10 +29,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
                 break;
             }
             case QEvent::MouseButtonPress:
-                emit mouse_pressed(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                emit mouse_pressed(static_cast<QMouseEvent*>(event)->globalPosition());
                 break;
             case QEvent::Wheel:
-                emit mouse_pressed(static_cast<QWheelEvent*>(event)->globalPosition().toPoint());
+                emit mouse_pressed(static_cast<QWheelEvent*>(event)->globalPosition());
                 break;
             default:
                 break;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QPoint>
+#include <QPointF>
 
 // The program's one QApplication. It also reports every real key release and
 // mouse press exactly once, whichever widget receives it. Qt hands such an
@@ -25,6 +25,7 @@ signals:
     // release while the window system still holds the key down).
     void key_released(int key);
     // A mouse button was pressed, or the wheel turned one or more steps: both
-    // count as presses at the pointer's position, in screen coordinates.
-    void mouse_pressed(const QPoint& global_position);
+    // count as presses at the pointer's position, in screen coordinates
+    // (fractional where Qt scales the screen).
+    void mouse_pressed(const QPointF& global_position);
 };

@@ -38,8 +38,8 @@ int Basic2D::start() {
     options->show();
     const ScopedConnection slot_mouse_input_up(
         QObject::connect(application, &Application::mouse_pressed, options,
-                         [&window, options](const QPoint& global_position) {
-                             options->on_mouse_down(window.mapFromGlobal(global_position));
+                         [&window, options](const QPointF& global_position) {
+                             options->on_mouse_down(window.pixel_at(global_position));
                          }));
 
     FramePacer pacer(frame_interval);

@@ -1,9 +1,12 @@
 #include "app/display_window.h"
 
+#include "platform/device_mapping.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTransform>
 
 DisplayWindow::DisplayWindow(const QString& title) {
     setWindowTitle(title);
@@ -28,6 +31,14 @@ bool DisplayWindow::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+QPoint DisplayWindow::pixel_at(const QPointF& global_position) const {
+    // Qt gives the pointer's device pixel divided by the device pixel ratio.
+    const QPointF position = mapFromGlobal(global_position);
+    const qreal ratio = devicePixelRatio();
+    const QPoint device(qRound(position.x() * ratio), qRound(position.y() * ratio));
+    return DeviceMapping(QTransform::fromScale(ratio, ratio)).point_holding(device);
 }
 
 void DisplayWindow::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,12 @@ public:
     // window takes the screen's geometry first.
     void show_full_screen();
 
+    // The window pixel under the pointer at `global_position` (in screen
+    // coordinates, fractional on a scaled screen): the one whose device
+    // pixels, as the window draws them, hold the device pixel under the
+    // pointer.
+    QPoint pixel_at(const QPointF& global_position) const;
+
 signals:
     void close_requested();
 

@@ -7,8 +7,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QRegion>
 
 #include <locale>
@@ -54,30 +52,52 @@ constexpr Pixel background_pixel = Pixel::from(Options::background_colour);
 // is read a cache line, sixteen cells, at a time.
 constexpr int band_width = 16;
 
+// Where the band that starts at column `first` ends. Bands end on a cache
+// line's edge, where rows of 16 pixels begin. Where a cell covers more
+// than one pixel (HiDPI), a row of cells writes two rows of pixels or more
+// at once, and the writes go fastest in long runs along those rows: there
+// one band spans the field.
+template <PointScale point_scale>
+int band_end(int first) {
+    if constexpr (point_scale == PointScale::unit) {
+        return std::min(first + band_width - (Options::field_origin + first) % band_width,
+                        field_size);
+    }
+    return field_size;
+}
+
 // One fill per cell, in the colour of its state; a cell in any other
 // state shows the background (see on_render). The canvas is a copy that
 // nothing else can see, so the compiler keeps its clip and buffer in
 // registers for all the fills instead of reading them again for each.
-template <PixelWrites kind>
-void fill_cells(const Field& field, Canvas canvas) {
+template <PixelWrites kind, PointScale point_scale>
+void fill_cells(const Field& field, const Canvas& gc) {
+    Canvas canvas = gc;
     // The fills go row by row through bands of columns: each row of a band
     // writes neighbouring pixels, and the band's columns of cells stay in
     // the cache from one row to the next. The fills do not overlap, so
     // their order does not change the picture.
     for (int first = 0, end = 0; first < field_size; first = end) {
-        // Bands end on a cache line's edge, where rows of 16 pixels begin.
-        end =
-            std::min(first + band_width - (Options::field_origin + first) % band_width, field_size);
+        end = band_end<point_scale>(first);
         for (int j = 0; j < field_size; ++j) {
             const int y = Options::field_origin + j;
             for (int i = first; i < end; ++i) {
                 const auto state = static_cast<std::size_t>(field[i][j]);
                 const int x = Options::field_origin + i;
-                canvas.fill_as<kind>(
+                canvas.fill_as<kind, point_scale>(
                     x, y, x + 1, y + 1,
                     state < cell_pixels.size() ? cell_pixels[state] : background_pixel);
             }
         }
+    }
+}
+
+template <PointScale point_scale>
+void fill_cells_as(const Field& field, const Canvas& gc) {
+    if (gc.pixel_writes() == PixelWrites::streamed) {
+        fill_cells<PixelWrites::streamed, point_scale>(field, gc);
+    } else {
+        fill_cells<PixelWrites::cached, point_scale>(field, gc);
     }
 }
 
@@ -93,7 +113,7 @@ std::string probability_text(float probability) {
 
 }  // namespace
 
-Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
+Options::Options(QWidget* gui, const QRect& rect) : GuiComponent(gui) {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
     setGeometry(rect);
@@ -122,7 +142,8 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
                        << QStringLiteral("8-er Nachbarschaft");
     neighbourhood_box->addItems(neighbourhood_menu);
     neighbourhood_box->setCurrentIndex(four_neighbourhood_id);
-    // The row below the growth slider stays empty.
+    // The panel's layout keeps the row below the growth slider free, so the
+    // box stands one row further down.
     y += panel_row_height;
     neighbourhood_box->setGeometry(QRect(QPoint(panel_left, y), neighbourhood_box_size));
     // activated() comes from the user only: a pick from the list, also of the
@@ -130,9 +151,6 @@ Options::Options(QWidget* gui, const QRect& rect) : QWidget(gui) {
     connect(neighbourhood_box, &QComboBox::activated, this, &Options::on_neighbourhood_selected);
 
     update_labels();
-
-    // From here on paintEvent() shows every pixel of the component's picture.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Options::fill_random() {
@@ -158,7 +176,11 @@ void Options::step() {
 
 void Options::on_render(Canvas& gc, const QRect& clip_rect) {
     step();
-    fill_background(gc, clip_rect);
+    redraw(gc, clip_rect);
+}
+
+void Options::redraw(Canvas& gc, const QRect& area) const {
+    fill_background(gc, area);
     draw_cells(gc);
 }
 
@@ -174,10 +196,16 @@ void Options::fill_background(Canvas& gc, const QRect& area) const {
 }
 
 void Options::draw_cells(Canvas& gc) const {
-    if (gc.pixel_writes() == PixelWrites::streamed) {
-        fill_cells<PixelWrites::streamed>(grid(), gc);
-    } else {
-        fill_cells<PixelWrites::cached>(grid(), gc);
+    switch (gc.point_scale()) {
+        case PointScale::unit:
+            fill_cells_as<PointScale::unit>(grid(), gc);
+            return;
+        case PointScale::doubled:
+            fill_cells_as<PointScale::doubled>(grid(), gc);
+            return;
+        case PointScale::scaled:
+            fill_cells_as<PointScale::scaled>(grid(), gc);
+            return;
     }
 }
 
@@ -245,75 +273,4 @@ void Options::update_labels() {
 
 void Options::on_neighbourhood_selected(int value) {
     four_neighbourhood = value == four_neighbourhood_id;
-}
-
-void Options::request_repaint(const QRect& area) {
-    pending_repaint |= area;
-}
-
-QRect Options::process_repaint() {
-    const QRect clip_rect = pending_repaint.intersected(QWidget::rect());
-    pending_repaint = QRect();
-    if (clip_rect.isEmpty()) {
-        return clip_rect;
-    }
-    render_due = true;
-    repaint(clip_rect);
-    if (render_due) {
-        render_due = false;
-        step();  // nothing was painted, yet the frame has passed
-    }
-    return clip_rect;
-}
-
-void Options::paint(Canvas& gc, const QRect& area) {
-    if (render_due) {
-        render_due = false;
-        on_render(gc, area);
-        return;
-    }
-    fill_background(gc, area);
-    draw_cells(gc);
-}
-
-QImage* Options::direct_target(QPoint& origin) const {
-    // While Qt paints the component, it redirects the painting to the
-    // device being painted: the window's backing store, or the pixmap of a
-    // grab(). Where that is a plain 32-bit image, unscaled, the canvas can
-    // write its pixels directly.
-    QPoint offset;
-    auto* image = dynamic_cast<QImage*>(redirected(&offset));
-    if (image == nullptr || image->devicePixelRatio() != 1.0) {
-        return nullptr;
-    }
-    switch (image->format()) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied:
-            origin = -offset;
-            return image;  // all our colours are opaque: the same bits in each
-        default:
-            return nullptr;
-    }
-}
-
-void Options::paintEvent(QPaintEvent* event) {
-    const QRect area = event->rect();
-    // Drawing straight into the window's pixels saves a copy of the field
-    // in every frame. The canvas clips to one rectangle, so this is only
-    // done when that is the whole paint region: outside the region lie
-    // widgets that Qt does not repaint now.
-    QPoint origin;
-    if (QImage* window_pixels = direct_target(origin);
-        window_pixels != nullptr && event->region().rectCount() == 1) {
-        Canvas gc(*window_pixels, area, origin, PixelWrites::streamed);
-        paint(gc, area);
-        gc.settle();
-        return;
-    }
-    QImage scratch(area.size(), QImage::Format_RGB32);
-    Canvas gc(scratch, area, -area.topLeft());
-    paint(gc, area);
-    // The painter keeps to the paint region.
-    QPainter(this).drawImage(area.topLeft(), scratch);
 }

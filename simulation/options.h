@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/gui_component.h"
 #include "simulation/field.h"
 
-#include <QImage>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <cstddef>
@@ -18,7 +17,7 @@ class QSlider;
 // (two generations of it) and the neighbourhood rule, draws the field and
 // owns the control panel beside it. Its two fields make it 3.4 MB, so it
 // always lives on the heap, owned by the window it is made in.
-class Options : public QWidget {
+class Options : public GuiComponent {
     Q_OBJECT
 
 public:
@@ -60,14 +59,19 @@ public:
 
     // Render callback: advances the forest, then paints the background over
     // the clip rectangle and every cell of the field on top of it.
-    void on_render(Canvas& gc, const QRect& clip_rect);
+    void on_render(Canvas& gc, const QRect& clip_rect) override;
+    // The current generation again, without advancing it: for Qt's own
+    // repaints, such as an exposure or a label's new text.
+    void redraw(Canvas& gc, const QRect& area) const override;
 
     // Paints every cell of the current generation, one fill each, in the
     // colour of its state; a cell in another state shows the background.
     void draw_cells(Canvas& gc) const;
 
     // Mouse press handler, in window pixels: sets the cell under the
-    // pointer on fire. The field's outermost column and row are out of reach.
+    // pointer on fire. A press on the field's left column or top row (pixel
+    // 15) sets nothing on fire; every other cell, up to the last column and
+    // row, can be reached.
     void on_mouse_down(const QPoint& mouse_pos);
 
     // A horizontal slider at (x, y) from `minimum` to `maximum`, starting at
@@ -88,29 +92,9 @@ public:
     // nearest neighbours, anything else all eight.
     void on_neighbourhood_selected(int value);
 
-    // Marks an area of the component for the next process_repaint(). Areas
-    // are merged into one, so one frame renders, and steps, once.
-    void request_repaint(const QRect& area);
-    // Renders the requested area through the render callback, once, and
-    // shows it; returns the area (empty when nothing was requested). Where
-    // nothing can be shown (the window hidden or unexposed) the forest
-    // advances all the same, so the pace stays one generation per frame.
-    // Qt's own repaints (exposure, a label's new text) draw the current
-    // generation again and never advance it.
-    QRect process_repaint();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    // Draws `area`: through the render callback when a frame is due,
-    // otherwise the current generation again.
-    void paint(Canvas& gc, const QRect& area);
     // The background wherever no cell of the field covers `area`.
     void fill_background(Canvas& gc, const QRect& area) const;
-    // The pixels being painted, when painting may write them directly, and
-    // where the component's (0, 0) lies in them; otherwise nullptr.
-    QImage* direct_target(QPoint& origin) const;
 
     // The two generations live side by side in the component. A step hands
     // the roles of grid and previous over between them instead of swapping
@@ -125,7 +109,4 @@ private:
     QStringList neighbourhood_menu;
     QLabel* fire_label = nullptr;
     QLabel* growth_label = nullptr;
-
-    QRect pending_repaint;
-    bool render_due = false;
 };

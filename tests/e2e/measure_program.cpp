@@ -1,6 +1,7 @@
 // Measures the real program from outside, as a user's machine would run it:
-// full screen at 1920 x 1080 on a private Xvfb server, untouched for about
-// ten seconds. It reports
+// full screen at 1920 x 1080 on a private Xvfb server (or another size, and
+// scaled by Qt as at a desktop's 150 or 200 %), untouched for about ten
+// seconds. It reports
 //  - start-up: from starting the process to the first frame on screen;
 //  - generations per second: the generation on screen is identified at the
 //    start and the end of the span by recomputing the automaton from its
@@ -9,11 +10,12 @@
 //    and system time from /proc over the same span (the X server's work of
 //    showing the frames is not the program's and is not counted);
 //  - the peak resident memory.
-// Usage: e2e_measure_program [seconds]
+// Usage: e2e_measure_program [seconds [width height [scale]]]
+//   e.g. e2e_measure_program 10 3840 2160 2  (QT_SCALE_FACTOR=2)
 
+#include "device_field.h"
 #include "plain_forest.h"
 #include "platform/random_generator.h"
-#include "screen_field.h"
 #include "simulation/generation.h"
 #include "support/e2e_support.h"
 
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -54,13 +57,20 @@ std::optional<int> generation_of(const Field& picture, int from, const Field& st
 
 int main(int argc, char** argv) {
     const auto span = std::chrono::seconds(argc > 1 ? std::atoi(argv[1]) : 10);
-    e2e::VirtualScreen screen(1920, 1080);
+    const int width = argc > 3 ? std::atoi(argv[2]) : 1920;
+    const int height = argc > 3 ? std::atoi(argv[3]) : 1080;
+    const double scale = argc > 4 ? std::atof(argv[4]) : 1.0;
+    e2e::VirtualScreen screen(width, height);
     e2e::Display* display = screen.connection();
+    auto environment = screen.client_environment();
+    if (scale != 1.0) {
+        environment["QT_SCALE_FACTOR"] = std::to_string(scale);
+    }
 
     const Clock::time_point launched = Clock::now();
     e2e::ProgramRun program({.program = GLUTHEIDE_BINARY,
                              .working_directory = GLUTHEIDE_SOURCE_DIR,
-                             .environment_overrides = screen.client_environment()});
+                             .environment_overrides = environment});
     const bool shown = wait_for_first_frame(display, 20s, 1ms);
     const auto startup = Clock::now() - launched;
     if (!shown) {
@@ -71,11 +81,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(1s);  // past start-up's one-off work
     const double cpu_before = program.cpu_seconds();
     const Clock::time_point first_time = Clock::now();
-    const auto first_picture = field_on_screen(display);
+    const auto first_picture = field_on_scaled_screen(display, scale);
     std::this_thread::sleep_for(span);
     const double cpu_after = program.cpu_seconds();
     const Clock::time_point last_time = Clock::now();
-    const auto last_picture = field_on_screen(display);
+    const auto last_picture = field_on_scaled_screen(display, scale);
     const long peak_kib = program.peak_resident_kib();
     e2e::move_pointer(display, 1500, 800);
     e2e::tap_key(display, e2e::keysym_from_name("Escape"));
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(last_time - first_time).count();
     const int generations = *last - *first;
     const double cpu = cpu_after - cpu_before;
+    std::printf("screen                  : %d x %d, scale %g\n", width, height, scale);
     std::printf("start-up to first frame : %.0f ms\n",
                 std::chrono::duration<double, std::milli>(startup).count());
     std::printf("measured span           : %.2f s, generations %d to %d\n", seconds, *first, *last);
