@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing
-# Glutheide need, but only those that are missing. Run as root.
+# Installs the Debian 12 packages that building and running Glutheide need,
+# and with --tests those its tests and benchmarks need too, but only those
+# that are missing. Run as root.
 set -euo pipefail
 
+# What building and running the program needs.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-private-dev libboost-stacktrace-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
-  libxcb1-dev xvfb xauth libx11-dev libxtst-dev
-  valgrind
+  libxcb1-dev libx11-dev
 )
+# What the tests and benchmarks need besides: asked for with --tests.
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev valgrind)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
