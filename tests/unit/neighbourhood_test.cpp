@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "options_fixture.h"
 #include "simulation/options.h"
+#include "wheel_step.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QSpontaneKeyEvent>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <memory>
 #include <vector>
@@ -130,16 +129,6 @@ protected:
         box->setFocus();
     }
 
-    // One step of the wheel, delivered as Qt delivers one from the window
-    // system: spontaneous, through the application's notify().
-    void turn_wheel(int angle) {
-        const QPoint at = box->rect().center();
-        QWheelEvent step(at, box->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-                         Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&step);
-        Application::instance()->notify(box, &step);
-    }
-
     void give(BoxInput input) {
         constexpr int wheel_step = 120;
         switch (input) {
@@ -148,9 +137,9 @@ protected:
             case BoxInput::down:
                 return QTest::keyClick(box, Qt::Key_Down);
             case BoxInput::wheel_up:
-                return turn_wheel(wheel_step);
+                return turn_wheel(box, wheel_step);
             case BoxInput::wheel_down:
-                return turn_wheel(-wheel_step);
+                return turn_wheel(box, -wheel_step);
             case BoxInput::home:
                 return QTest::keyClick(box, Qt::Key_Home);
             case BoxInput::end:

@@ -1,15 +1,14 @@
 #include "app/application.h"
 #include "app/theme.h"
 #include "options_fixture.h"
+#include "wheel_step.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QSpontaneKeyEvent>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <cmath>
 #include <sstream>
@@ -70,16 +69,6 @@ QRect thumb_rect(const QSlider* slider) {
     option.subControls = QStyle::SC_All;
     return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
                                            slider);
-}
-
-// One step of the wheel over `widget`, delivered as Qt delivers one from the
-// window system: spontaneous, through the application's notify().
-void turn_wheel(QWidget* widget, int angle) {
-    const QPoint at = widget->rect().center();
-    QWheelEvent step(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&step);
-    Application::instance()->notify(widget, &step);
 }
 
 using PanelTest = OptionsFixture;
