@@ -43,7 +43,7 @@ void GuiComponent::paint(Canvas& gc, const QRect& area) {
     redraw(gc, area);
 }
 
-QImage* GuiComponent::direct_target(QPainter& painter) const {
+QImage* GuiComponent::direct_target(QPainter& painter, const QPaintDevice* redirected_to) {
     // While Qt paints the component, it redirects the painting to the
     // device being painted: the window's backing store, the pixmap of a
     // grab() or the image of a render(). A painter on the component paints
@@ -52,9 +52,8 @@ QImage* GuiComponent::direct_target(QPainter& painter) const {
     // place. Where the device is a plain 32-bit image and the transform a
     // scale and a translation, the canvas can write the image's pixels
     // directly, just where the painter's own aliased fills would.
-    QPoint offset;
     const QPaintEngine* engine = painter.paintEngine();
-    if (redirected(&offset) == nullptr || engine == nullptr || engine->systemClip().isEmpty() ||
+    if (redirected_to == nullptr || engine == nullptr || engine->systemClip().isEmpty() ||
         !DeviceMapping::accepts(painter.deviceTransform())) {
         return nullptr;
     }
@@ -75,7 +74,8 @@ QImage* GuiComponent::direct_target(QPainter& painter) const {
 void GuiComponent::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     QPainter painter(this);
-    QImage* pixels = direct_target(painter);
+    const QPaintDevice* const redirected_to = redirected(nullptr);
+    QImage* pixels = direct_target(painter, redirected_to);
     if (pixels == nullptr) {
         paint_through_scratch(painter, area);
         return;
@@ -83,8 +83,7 @@ void GuiComponent::paintEvent(QPaintEvent* event) {
     // Drawing straight into the pixels being painted saves a copy of the
     // picture in every frame. Pixels for the window (an image) go past the
     // cache; those of a grab (a pixmap) are read back at once.
-    QPoint offset;
-    const bool into_pixmap = dynamic_cast<QImage*>(redirected(&offset)) == nullptr;
+    const bool into_pixmap = dynamic_cast<const QImage*>(redirected_to) == nullptr;
     const PixelWrites writes = into_pixmap ? PixelWrites::cached : PixelWrites::streamed;
     // Qt keeps this painting to its system clip, in device pixels. A canvas
     // clips to one rectangle, so each of the clip's rectangles gets one: the

@@ -44,8 +44,8 @@ private:
     // otherwise the last frame's picture again.
     void paint(Canvas& gc, const QRect& area);
     // The pixels `painter` paints, when the canvas may write them directly;
-    // otherwise nullptr.
-    QImage* direct_target(QPainter& painter) const;
+    // otherwise nullptr. `redirected_to` is where Qt redirects this painting.
+    static QImage* direct_target(QPainter& painter, const QPaintDevice* redirected_to);
     // Paints `area` through an image of its own, which `painter` then draws.
     void paint_through_scratch(QPainter& painter, const QRect& area);
 
